@@ -1,0 +1,79 @@
+#pragma once
+// The client connection to the application server: a parameter table, open and close,
+// cloning, and the call exchange the proxy uses. One connection serves one thread at a time;
+// background steps work on clones.
+
+#include "wire/catalogue.h"
+#include "wire/error.h"
+#include "wire/value.h"
+
+#include <QIODevice>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QTcpSocket;
+
+namespace wire {
+class FrameReader;
+}
+
+// What a call answers: the out parameters in declared order, then the result.
+// A stream result is read from the connection afterwards through `stream`.
+struct CallAnswer {
+    std::vector<wire::Value> out;
+    wire::Value result;
+    std::unique_ptr<QIODevice> stream;
+};
+
+class Connection {
+public:
+    // Parameter names as the connection keeps them.
+    static constexpr const char* kDriver = "DriverName";
+    static constexpr const char* kProtocol = "CommunicationProtocol";
+    static constexpr const char* kHostName = "HostName";
+    static constexpr const char* kPort = "Port";
+    static constexpr const char* kContext = "DatasnapContext";
+    static constexpr const char* kProxyPort = "DSProxyPort";
+    static constexpr const char* kFilters = "Filters";
+
+    // Connect time-out of one attempt; the connect routine makes up to 11 of them.
+    static constexpr int kDefaultConnectTimeoutMs = 2000;
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    QMap<QString, QString>& params() { return params_; }
+    const QMap<QString, QString>& params() const { return params_; }
+
+    // Opens the TCP connection and exchanges the hello; raises wire::TransportError when the
+    // server cannot be reached and wire::ProtocolError when it speaks another protocol version.
+    void open();
+    void close();
+    bool isOpen() const;
+
+    // A new, closed connection with the same parameters and time-outs.
+    std::unique_ptr<Connection> clone() const;
+
+    void setConnectTimeout(int ms) { connectTimeoutMs_ = ms; }
+    int connectTimeout() const { return connectTimeoutMs_; }
+    // Longest wait for the server's next bytes during a call.
+    void setReadTimeout(int ms) { readTimeoutMs_ = ms; }
+    int readTimeout() const { return readTimeoutMs_; }
+
+    // Runs one method: sends the parameters (out parameters as null placeholders) and waits
+    // for the answer. A server error raises wire::ServerError with the server's text.
+    CallAnswer call(const wire::Method& method, const std::vector<wire::Value>& params);
+
+private:
+    friend class ServerStream;
+    struct Impl;
+    QMap<QString, QString> params_;
+    int connectTimeoutMs_ = kDefaultConnectTimeoutMs;
+    int readTimeoutMs_ = 60000;
+    std::unique_ptr<Impl> d_;
+};
