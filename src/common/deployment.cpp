@@ -1,0 +1,55 @@
+#include "deployment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
+
+namespace {
+
+// QSettings splits an unquoted value at commas; an address written without quotes must
+// still come back whole.
+QString textValue(const QVariant& v) {
+    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QStringLiteral(", "));
+    return v.toString();
+}
+
+} // namespace
+
+Deployment loadDeployment(const QString& iniPath) {
+    Deployment d;
+    if (!QFileInfo(iniPath).isFile()) return d;
+
+    QSettings ini(iniPath, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("dagitim"));
+    const auto take = [&ini](const char* key, QString& into) {
+        if (ini.contains(QLatin1String(key))) into = textValue(ini.value(QLatin1String(key)));
+    };
+    take("sunucu", d.serverHost);
+    take("web", d.webHost);
+    take("ipadresi", d.ipEchoUrl);
+    take("guncelleme", d.updateHost);
+    take("adres", d.addressLabel);
+    take("diskseri", d.substitutedDiskSerial);
+    take("sabitid", d.substituteId);
+    if (ini.contains(QStringLiteral("port"))) {
+        bool ok = false;
+        const int port = textValue(ini.value(QStringLiteral("port"))).trimmed().toInt(&ok);
+        if (ok && port > 0 && port <= 65535)
+            d.serverPort = port;
+        else
+            qWarning("%s: port is not a port number, keeping %d", qPrintable(iniPath), d.serverPort);
+    }
+    return d;
+}
+
+const Deployment& deployment() {
+    // A function-local static: initialised once, and safely when two threads ask first.
+    static const Deployment d = [] {
+        if (!QCoreApplication::instance()) return Deployment{};
+        return loadDeployment(
+            QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kDagitimDosyasi)));
+    }();
+    return d;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Deployment data: where the servers are, the distributor's address and the one disk serial
+// that many machines share. The compiled defaults suit a local test setup; a site overrides
+// them with "kolvera-dagitim.ini" beside the executable:
+//
+//   [dagitim]
+//   sunucu=10.0.0.5          ; application server host
+//   port=9090                ; application server port
+//   web=www.example.com.tr   ; web host (host[:port]) of the ordering pages
+//   ipadresi=http://...      ; address that echoes the caller's public IP
+//   guncelleme=host[:port]   ; update server
+//   adres="line 1\nline 2"   ; address label, \n between lines; quote it when it has commas
+//   diskseri=...             ; disk serial to substitute ...
+//   sabitid=...              ; ... by this computer id
+
+#include <QString>
+
+struct Deployment {
+    QString serverHost = QStringLiteral("127.0.0.1");
+    int serverPort = 9090;
+    QString webHost = QStringLiteral("127.0.0.1:8080");
+    QString ipEchoUrl = QStringLiteral("http://127.0.0.1:8080/ip");
+    QString updateHost = QStringLiteral("127.0.0.1:8080");
+    QString addressLabel = QStringLiteral("Kolvera Oto Yedek Parça San. ve Tic. A.Ş.\n"
+                                          "Organize Sanayi Bölgesi 3. Cadde No:14 Nilüfer / BURSA\n"
+                                          "Tel: 0224 411 00 00 - Faks: 0224 411 00 01\n"
+                                          "siparis@kolvera.com.tr");
+    // A batch of disks reports this same serial, so it identifies no machine; it stands for
+    // substituteId instead.
+    QString substitutedDiskSerial = QStringLiteral("0000_0000_0000_0000_0000_0000_0000_0001.");
+    QString substituteId = QStringLiteral("100000000001");
+};
+
+inline constexpr const char* kDagitimDosyasi = "kolvera-dagitim.ini";
+
+// The defaults overridden by the keys present in iniPath; a missing file gives the defaults.
+// A key that is present overrides even when empty (an empty diskseri turns the substitution
+// off), except port, which must be a number from 1 to 65535.
+Deployment loadDeployment(const QString& iniPath);
+
+// The deployment of this run: read once, on first use, from the file beside the executable.
+const Deployment& deployment();

@@ -1,0 +1,213 @@
+#include "utils.h"
+
+#include "common/deployment.h"
+#include "platform/dataset/dataset.h"
+#include "platform/os/os.h"
+#include "server/async.h"
+#include "server/connection.h"
+#include "wire/error.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QThread>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace {
+
+struct TipBilgisi {
+    QMessageBox::Icon icon;
+    const char* caption; // nullptr: the application's own caption
+    bool sound;
+    os::Sound which;
+};
+
+TipBilgisi tipBilgisi(MesajTipi tip) {
+    switch (tip) {
+    case MesajTipi::Uyari:
+        return {QMessageBox::Warning, "Uyarı", true, os::Sound::Exclamation};
+    case MesajTipi::Hata:
+        return {QMessageBox::Critical, "Hata", true, os::Sound::Hand};
+    case MesajTipi::Bilgi:
+        return {QMessageBox::Information, "Bilgi", true, os::Sound::Asterisk};
+    case MesajTipi::Onay:
+        return {QMessageBox::Question, "Soru", true, os::Sound::Question};
+    case MesajTipi::Ozel:
+        break;
+    }
+    return {QMessageBox::NoIcon, nullptr, false, os::Sound::Asterisk};
+}
+
+void dugmeAdlariniVer(QMessageBox& box) {
+    static const std::pair<QMessageBox::StandardButton, const char*> adlar[] = {
+        {QMessageBox::Yes, "Evet"},
+        {QMessageBox::No, "Hayır"},
+        {QMessageBox::Cancel, "Vazgeç"},
+        {QMessageBox::Ok, "Tamam"},
+        {QMessageBox::Abort, "İptal"},
+        {QMessageBox::Retry, "Tekrar"},
+        {QMessageBox::Ignore, "Atla"},
+        {QMessageBox::YesToAll, "Tümüne Evet"},
+        {QMessageBox::NoToAll, "Tümüne Hayır"},
+        {QMessageBox::Help, "Yardım"},
+    };
+    for (const auto& [button, ad] : adlar)
+        if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf8(ad));
+}
+
+// Any raised error of an identity source counts as "no answer".
+QString guvenliOku(const std::function<QString()>& kaynak) {
+    if (!kaynak) return {};
+    try {
+        return kaynak().trimmed();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+QString adOku(QString (*kaynak)()) {
+    try {
+        return OnAltiKarakterKurali(kaynak());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+} // namespace
+
+QMessageBox::StandardButton MesajVer(const QString& text, MesajTipi tip, QMessageBox::StandardButtons buttons,
+                                     int helpContext, QMessageBox::StandardButton defaultButton,
+                                     QWidget* parent) {
+    if (QCoreApplication* app = QCoreApplication::instance();
+        app && QThread::currentThread() != app->thread()) {
+        QMessageBox::StandardButton cevap = QMessageBox::Cancel;
+        RunOnUi([&] { cevap = MesajVer(text, tip, buttons, helpContext, defaultButton, parent); });
+        return cevap;
+    }
+
+    const TipBilgisi bilgi = tipBilgisi(tip);
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("MesajVer"));
+    box.setIcon(bilgi.icon);
+    box.setWindowTitle(bilgi.caption ? QString::fromUtf8(bilgi.caption)
+                                     : QGuiApplication::applicationDisplayName());
+    box.setText(text);
+    QFont font = box.font();
+    font.setPointSize(kMesajYaziBoyu);
+    box.setFont(font);
+    box.setStandardButtons(buttons);
+    dugmeAdlariniVer(box);
+    // setDefaultButton also gives the button the focus.
+    if (QPushButton* b = box.button(defaultButton)) box.setDefaultButton(b);
+
+    if (bilgi.sound) os::playSound(bilgi.which);
+    box.exec();
+
+    QAbstractButton* clicked = box.clickedButton();
+    const QMessageBox::StandardButton cevap = clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
+    return cevap == QMessageBox::NoButton ? QMessageBox::Cancel : cevap;
+}
+
+void UyariKutusu(const QString& text, QWidget* parent) {
+    QMessageBox::warning(parent, QStringLiteral("Uyarı"), text, QMessageBox::Ok);
+}
+
+bool Baglan(Connection& c, bool mesajGoster) {
+    if (c.isOpen()) c.close();
+    bool acildi = false;
+    for (int deneme = 0; deneme < kBaglanDenemeSayisi && !acildi; ++deneme) {
+        try {
+            c.open();
+            acildi = true;
+        } catch (const wire::Error&) {
+            c.close();
+            QThread::msleep(kBaglanBeklemeMs);
+        }
+    }
+    if (!acildi && mesajGoster)
+        RunOnUi([] { MesajVer(kBaglanamadiMesaji, MesajTipi::Hata, QMessageBox::Ok, 0, QMessageBox::Ok); });
+    return c.isOpen();
+}
+
+void OndalikBicimVer(Dataset& ds) {
+    ds.setFloatDisplayFormat(kOndalikBicimi);
+}
+
+bool KayitVarmi(const Dataset& ds) {
+    return ds.isOpen() && ds.recordCount() > 0;
+}
+
+bool SeciliVarmi(Dataset& ds) {
+    if (!KayitVarmi(ds)) return false;
+    for (ds.first(); !ds.eof(); ds.next())
+        if (ds.fieldByName(QStringLiteral("SEC")).asInteger() == 1) return true;
+    return false;
+}
+
+QString DiskSeriAl() {
+    return os::diskSerial().toUpper();
+}
+
+QString MacAdresiAl() {
+    const QString mac = os::macAddress();
+    if (mac.isEmpty()) throw std::runtime_error("Bu bilgisayarda ağ kartı adresi bulunamadı");
+    return mac;
+}
+
+QString BilgisayarIdHesapla(const std::function<QString()>& disk, const std::function<QString()>& mac,
+                            const QString& substitutedSerial, const QString& substituteId) {
+    QString id = guvenliOku(disk);
+    if (id.isEmpty()) id = guvenliOku(mac);
+    id.removeIf([](QChar ch) { return ch.isSpace(); });
+    if (!substitutedSerial.isEmpty() && id == substitutedSerial) return substituteId;
+    return id;
+}
+
+QString BilgisayarIdAl() {
+    const Deployment& d = deployment();
+    return BilgisayarIdHesapla(DiskSeriAl, MacAdresiAl, d.substitutedDiskSerial, d.substituteId);
+}
+
+QString OnAltiKarakterKurali(const QString& name) {
+    return name.size() >= 16 ? QString() : name;
+}
+
+QString BilgisayarAdiAl() {
+    return adOku(os::hostName);
+}
+
+QString KullaniciAdiAl() {
+    return adOku(os::userName);
+}
+
+QString YerelIpAl() {
+    return os::localIpFromHostLookup();
+}
+
+QString YerelKlasorAl() {
+    QString base = os::appDataFolder();
+    if (base.isEmpty()) base = QDir::rootPath();
+    const QString path = QDir(base).filePath(QStringLiteral("kolverayerli"));
+    // mkpath: unlike a Windows profile, a fresh account may not have its data folder yet.
+    if (!QFileInfo(path).isDir()) QDir().mkpath(path);
+    return path;
+}
+
+QString BelgelerKlasoruAl() {
+    return os::documentsFolder();
+}
+
+QString UrlKodla(const QString& url) {
+    return QString::fromLatin1(QUrl(url, QUrl::TolerantMode).toEncoded());
+}
+
+QString ChromeYoluBul() {
+    return os::findBrowserProgram();
+}
+
+int IeSurumuAl() {
+    return 0;
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The system's shared helpers: message boxes, connecting with retries, machine identity,
+// folders, dataset checks and web addresses.
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class Connection;
+class Dataset;
+class QWidget;
+
+// --- Messages ---------------------------------------------------------------------------
+
+enum class MesajTipi { Uyari, Hata, Bilgi, Onay, Ozel };
+
+// Point size of the message boxes' text, as the main window sets it for the whole program.
+inline constexpr int kMesajYaziBoyu = 15;
+
+// Shows a modal message box and returns the button pressed. Type gives the icon, the
+// caption ("Uyarı", "Hata", "Bilgi", "Soru"; Ozel keeps the application's own caption) and the
+// sound. Standard buttons carry Turkish captions; defaultButton has the focus, so Enter answers
+// it. Centred on parent, or on the active window. Closing the box without a button answers
+// Cancel. helpContext is kept for callers; this desktop has no context help to show.
+// Called from a worker thread it shows the box on the user-interface thread and waits.
+QMessageBox::StandardButton MesajVer(const QString& text, MesajTipi tip, QMessageBox::StandardButtons buttons,
+                                     int helpContext, QMessageBox::StandardButton defaultButton,
+                                     QWidget* parent = nullptr);
+
+// The desktop's plain warning box (OK, caption "Uyarı"), as the login's empty-field checks use.
+void UyariKutusu(const QString& text, QWidget* parent);
+
+// --- Connecting -------------------------------------------------------------------------
+
+inline constexpr int kBaglanDenemeSayisi = 11;
+inline constexpr int kBaglanBeklemeMs = 500;
+inline const QString kBaglanamadiMesaji = QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!");
+
+// (Re)opens c, trying up to kBaglanDenemeSayisi times with kBaglanBeklemeMs between attempts.
+// Only ordinary server-access failures (wire::Error) count as a failed attempt; anything else
+// propagates at once. When every attempt failed and mesajGoster is set, the error box is shown
+// once, on the user-interface thread. Returns whether c is open.
+bool Baglan(Connection& c, bool mesajGoster);
+
+// --- Datasets ---------------------------------------------------------------------------
+
+inline const QString kOndalikBicimi = QStringLiteral("#,###,##0.00");
+
+// Gives every Float field the money display format.
+void OndalikBicimVer(Dataset& ds);
+// Open and holding at least one record.
+bool KayitVarmi(const Dataset& ds);
+// Walks from the first record to the first one whose "SEC" field is 1 and stays there; when
+// none is, answers false with the dataset after its last record.
+bool SeciliVarmi(Dataset& ds);
+
+// --- Machine identity -------------------------------------------------------------------
+
+// Raises when the disk serial cannot be read.
+QString DiskSeriAl();
+// Raises std::runtime_error when the machine has no network address.
+QString MacAdresiAl();
+// The computer id the server knows this machine by (see BilgisayarIdHesapla).
+QString BilgisayarIdAl();
+// Disk serial, else MAC address (a source that raises counts as empty), with every blank
+// removed; the one serial that many disks share (substitutedSerial) becomes substituteId.
+QString BilgisayarIdHesapla(const std::function<QString()>& disk, const std::function<QString()>& mac,
+                            const QString& substitutedSerial, const QString& substituteId);
+
+// Names that do not fit the 16-character buffers they were always read into (15 characters
+// and the terminator) come back empty.
+QString OnAltiKarakterKurali(const QString& name);
+// Computer and user name under that rule; empty when the system gives none.
+QString BilgisayarAdiAl();
+QString KullaniciAdiAl();
+
+QString YerelIpAl();
+
+// --- Folders ----------------------------------------------------------------------------
+
+// The program's own data folder ("kolverayerli" in the application data folder, or at the
+// root when there is none); created when missing.
+QString YerelKlasorAl();
+QString BelgelerKlasoruAl();
+
+// --- Web --------------------------------------------------------------------------------
+
+// Percent-encodes a whole web address (UTF-8), keeping its scheme, host and separators.
+QString UrlKodla(const QString& url);
+// The installed browser's program path; empty when there is none.
+QString ChromeYoluBul();
+// No embedded browser engine here, so no version: always 0.
+int IeSurumuAl();

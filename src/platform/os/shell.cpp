@@ -1,0 +1,105 @@
+#include "os.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace os {
+
+namespace {
+
+// Hooks may be set by a test while a worker uses the service, hence the lock; the hook is
+// copied out and called unlocked so it may itself call back into os.
+template <typename Hook> class HookSlot {
+public:
+    void set(Hook h) {
+        QMutexLocker lock(&mutex_);
+        hook_ = std::move(h);
+    }
+    Hook get() {
+        QMutexLocker lock(&mutex_);
+        return hook_;
+    }
+
+private:
+    QMutex mutex_;
+    Hook hook_;
+};
+
+HookSlot<ShellOpenHook>& shellOpenHook() {
+    static HookSlot<ShellOpenHook> slot;
+    return slot;
+}
+HookSlot<EndProcessHook>& endProcessHook() {
+    static HookSlot<EndProcessHook> slot;
+    return slot;
+}
+HookSlot<SoundHook>& soundHook() {
+    static HookSlot<SoundHook> slot;
+    return slot;
+}
+
+} // namespace
+
+void setShellOpenHook(ShellOpenHook hook) {
+    shellOpenHook().set(std::move(hook));
+}
+void setEndProcessHook(EndProcessHook hook) {
+    endProcessHook().set(std::move(hook));
+}
+void setSoundHook(SoundHook hook) {
+    soundHook().set(std::move(hook));
+}
+
+void shellOpen(const QString& fileOrUrl, const QString& parameters) {
+    if (const ShellOpenHook hook = shellOpenHook().get()) {
+        hook(fileOrUrl, parameters);
+        return;
+    }
+    if (parameters.isEmpty()) {
+        // Addresses stay addresses; anything else is taken as a file, relative to here.
+        const QUrl url = QUrl::fromUserInput(fileOrUrl, QDir::currentPath(), QUrl::AssumeLocalFile);
+        if (!QDesktopServices::openUrl(url)) qWarning("os::shellOpen: cannot open %s", qPrintable(fileOrUrl));
+        return;
+    }
+    if (!QProcess::startDetached(fileOrUrl, QProcess::splitCommand(parameters)))
+        qWarning("os::shellOpen: cannot start %s", qPrintable(fileOrUrl));
+}
+
+void endProcess(int exitCode) {
+    if (const EndProcessHook hook = endProcessHook().get()) {
+        hook(exitCode);
+        return;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(exitCode);
+}
+
+void playSound(Sound sound) {
+    if (const SoundHook hook = soundHook().get()) {
+        hook(sound);
+        return;
+    }
+    // beep() needs the GUI platform; a console run has nothing to beep with.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
+
+QString findBrowserProgram(const QStringList& searchPaths) {
+    static const QStringList browsers{"chromium", "google-chrome", "chromium-browser", "firefox",
+                                      "firefox-esr"};
+    for (const QString& name : browsers) {
+        const QString path = QStandardPaths::findExecutable(name, searchPaths);
+        if (!path.isEmpty()) return path;
+    }
+    return {};
+}
+
+} // namespace os

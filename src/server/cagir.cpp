@@ -1,0 +1,240 @@
+// kolvera-cagir: calls one method of the application server and prints the answer as JSON.
+//
+//   kolvera-cagir [--host H] [--port P] [--stream-out FILE] METHOD [PARAM ...]
+//
+// PARAMs are JSON values in ordinal order (records in their JSON form, null for none); out
+// parameters may be left out. Exit codes: 0 success, 1 server error, 2 server unreachable,
+// 3 usage error.
+
+#include "connection.h"
+#include "proxy.h"
+#include "wire/codec.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+int usage(const QString& why)
+{
+    std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
+    std::fprintf(stderr, "Kullanım: kolvera-cagir [--host H] [--port P] [--stream-out DOSYA] METOT [PARAMETRE ...]\n");
+    return 3;
+}
+
+struct UsageError {
+    QString text;
+};
+
+QJsonValue parseJsonValue(const QString& text)
+{
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + "]", &err);
+    if (err.error != QJsonParseError::NoError || doc.array().size() != 1)
+        throw UsageError{QStringLiteral("Parametre JSON değeri değil: %1").arg(text)};
+    return doc.array().at(0);
+}
+
+wire::Value toValue(const QJsonValue& j, const wire::Param& p)
+{
+    auto wrong = [&](const char* expected) {
+        return UsageError{QStringLiteral("%1 parametresi %2 olmalı").arg(QLatin1String(p.name), QLatin1String(expected))};
+    };
+    switch (p.kind) {
+    case wire::Kind::String:
+        if (!j.isString()) throw wrong("bir metin");
+        return j.toString();
+    case wire::Kind::Int32:
+    case wire::Kind::Int64: {
+        if (!j.isDouble() || j.toDouble() != double(qint64(j.toDouble()))) throw wrong("bir tamsayı");
+        return qint64(j.toDouble());
+    }
+    case wire::Kind::Double:
+        if (!j.isDouble()) throw wrong("bir sayı");
+        return j.toDouble();
+    case wire::Kind::Boolean:
+        if (!j.isBool()) throw wrong("true ya da false");
+        return j.toBool();
+    case wire::Kind::Object: {
+        if (j.isNull()) return std::monostate{};
+        if (!j.isObject()) throw wrong("bir kayıt nesnesi ya da null");
+        try {
+            auto o = RecordObject::fromJsonObject(j.toObject());
+            return wire::JsonText{o->toJson()};
+        } catch (const RecordFormatError& e) {
+            throw UsageError{e.message()};
+        }
+    }
+    case wire::Kind::JsonArray:
+        if (j.isNull()) return std::monostate{};
+        return wire::JsonText{QJsonDocument(j.toArray()).toJson(QJsonDocument::Compact)};
+    default:
+        if (!j.isNull()) throw wrong("null");
+        return std::monostate{};
+    }
+}
+
+QByteArray cellJson(const ColumnData& c, qsizetype row)
+{
+    if (c.isNull(row)) return "null";
+    QByteArray out;
+    switch (c.type) {
+    case FieldType::Integer: return QByteArray::number(c.int32At(row));
+    case FieldType::LargeInt: return QByteArray::number(c.int64At(row));
+    case FieldType::Float:
+    case FieldType::Date: recordjson::appendDouble(out, c.doubleAt(row)); return out;
+    case FieldType::Boolean: return c.boolAt(row) ? "true" : "false";
+    case FieldType::Text: recordjson::appendString(out, c.textAt(row)); return out;
+    case FieldType::Blob: recordjson::appendString(out, QString::fromLatin1(c.bytesAt(row).toByteArray().toBase64())); return out;
+    }
+    return "null";
+}
+
+QByteArray valueJson(const wire::Value& v, wire::Kind kind)
+{
+    QByteArray out;
+    std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>) out = "null";
+            else if constexpr (std::is_same_v<T, QString>) recordjson::appendString(out, x);
+            else if constexpr (std::is_same_v<T, qint64>) out = QByteArray::number(x);
+            else if constexpr (std::is_same_v<T, double>) recordjson::appendDouble(out, x);
+            else if constexpr (std::is_same_v<T, bool>) out = x ? "true" : "false";
+            else if constexpr (std::is_same_v<T, wire::JsonText>) out = x.utf8; // records keep their field order
+            else if constexpr (std::is_same_v<T, wire::TablePtr>) {
+                if (!x) {
+                    out = "null";
+                    return;
+                }
+                out = "{\"columns\":[";
+                for (size_t i = 0; i < x->columns.size(); ++i) {
+                    const auto& c = x->columns[i];
+                    if (i) out += ',';
+                    out += "{\"name\":";
+                    recordjson::appendString(out, c.name);
+                    out += ",\"type\":\"";
+                    out += fieldTypeName(c.type);
+                    out += "\",\"size\":" + QByteArray::number(c.size) + '}';
+                }
+                out += "],\"rows\":[";
+                for (qsizetype r = 0; r < x->rowCount; ++r) {
+                    out += r ? ",\n[" : "\n[";
+                    for (size_t i = 0; i < x->columns.size(); ++i) {
+                        if (i) out += ',';
+                        out += cellJson(x->columns[i], r);
+                    }
+                    out += ']';
+                }
+                out += "]}";
+            }
+        },
+        v);
+    Q_UNUSED(kind);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString host = QStringLiteral("127.0.0.1"), port = QStringLiteral("9090"), streamOut;
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString opt = args.takeFirst();
+        if (args.isEmpty()) return usage(QStringLiteral("%1 bir değer ister").arg(opt));
+        if (opt == QLatin1String("--host")) host = args.takeFirst();
+        else if (opt == QLatin1String("--port")) port = args.takeFirst();
+        else if (opt == QLatin1String("--stream-out")) streamOut = args.takeFirst();
+        else return usage(QStringLiteral("Bilinmeyen seçenek: %1").arg(opt));
+    }
+    if (args.isEmpty()) return usage(QStringLiteral("Metot adı verilmedi"));
+    const QString name = args.takeFirst();
+    const wire::Method* m = wire::findMethod(name);
+    if (!m) return usage(QStringLiteral("Bilinmeyen metot: %1").arg(name));
+
+    std::vector<wire::Value> params;
+    try {
+        int inCount = 0;
+        for (const auto& p : m->params)
+            if (!p.out) ++inCount;
+        const bool outsGiven = args.size() == qsizetype(m->params.size()) && inCount != args.size();
+        if (args.size() != inCount && !outsGiven)
+            return usage(QStringLiteral("%1 %2 parametre ister, %3 verildi").arg(name).arg(inCount).arg(args.size()));
+        int a = 0;
+        for (const auto& p : m->params) {
+            if (p.out) {
+                params.emplace_back();
+                if (outsGiven) ++a;
+                continue;
+            }
+            params.push_back(toValue(parseJsonValue(args.at(a++)), p));
+        }
+    } catch (const UsageError& e) {
+        return usage(e.text);
+    }
+
+    Connection c;
+    c.params()[QLatin1String(Connection::kHostName)] = host;
+    c.params()[QLatin1String(Connection::kPort)] = port;
+    try {
+        c.open();
+    } catch (const wire::Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+
+    try {
+        TServerMethods1Client proxy(&c);
+        CallAnswer answer = proxy.execute(m->place - 1, std::move(params));
+        QByteArray out = "{\"method\":";
+        recordjson::appendString(out, QLatin1String(m->name));
+        out += ",\"result\":";
+        if (answer.stream) {
+            qint64 total = 0;
+            QSaveFile file(streamOut);
+            const bool toFile = !streamOut.isEmpty();
+            if (toFile && !file.open(QIODevice::WriteOnly)) {
+                std::fprintf(stderr, "%s açılamadı\n", streamOut.toLocal8Bit().constData());
+                return 3;
+            }
+            char buf[64 * 1024];
+            for (qint64 n; (n = answer.stream->read(buf, sizeof buf)) > 0;) {
+                total += n;
+                if (toFile) file.write(buf, n);
+            }
+            if (toFile && !file.commit()) {
+                std::fprintf(stderr, "%s yazılamadı\n", streamOut.toLocal8Bit().constData());
+                return 3;
+            }
+            out += "{\"stream\":" + QByteArray::number(total) + '}';
+        } else {
+            out += valueJson(answer.result, m->result);
+        }
+        out += ",\"out\":{";
+        size_t j = 0;
+        for (const auto& p : m->params) {
+            if (!p.out) continue;
+            if (j) out += ',';
+            recordjson::appendString(out, QLatin1String(p.name));
+            out += ':' + valueJson(answer.out[j], p.kind);
+            ++j;
+        }
+        out += "}}\n";
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    } catch (const wire::TransportError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    } catch (const wire::Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

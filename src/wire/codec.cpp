@@ -1,0 +1,493 @@
+#include "codec.h"
+
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
+#include <QtEndian>
+
+#include <cmath>
+#include <limits>
+
+namespace wire {
+
+namespace {
+
+[[noreturn]] void bad(const QString& text) { throw ProtocolError(text); }
+
+void checkReader(QCborStreamReader& r)
+{
+    if (r.lastError() != QCborError::NoError)
+        bad(QStringLiteral("Bozuk CBOR verisi: %1").arg(r.lastError().toString()));
+}
+
+QString readText(QCborStreamReader& r, qint64 end)
+{
+    if (!r.isString()) bad(QStringLiteral("Metin bekleniyordu"));
+    if (!r.isLengthKnown() || qint64(r.length()) > end - r.currentOffset())
+        bad(QStringLiteral("Metin çerçeveden uzun"));
+    auto res = r.readString();
+    QString s;
+    while (res.status == QCborStreamReader::Ok) {
+        s += res.data;
+        res = r.readString();
+    }
+    if (res.status == QCborStreamReader::Error) checkReader(r), bad(QStringLiteral("Okunamayan metin"));
+    return s;
+}
+
+// `end` is the size of the input: a length field is never trusted beyond the bytes that are there.
+QByteArray readBytes(QCborStreamReader& r, qint64 end)
+{
+    if (!r.isByteArray()) bad(QStringLiteral("Bayt dizisi bekleniyordu"));
+    QByteArray out;
+    if (!r.isLengthKnown() || qint64(r.length()) > end - r.currentOffset())
+        bad(QStringLiteral("Bayt dizisi çerçeveden uzun"));
+    out.reserve(qsizetype(r.length()));
+    auto res = r.readByteArray();
+    while (res.status == QCborStreamReader::Ok) {
+        out += res.data;
+        res = r.readByteArray();
+    }
+    if (res.status == QCborStreamReader::Error) checkReader(r), bad(QStringLiteral("Okunamayan bayt dizisi"));
+    return out;
+}
+
+qint64 readInt(QCborStreamReader& r)
+{
+    if (r.isUnsignedInteger()) {
+        const quint64 u = r.toUnsignedInteger();
+        if (u > quint64(std::numeric_limits<qint64>::max())) bad(QStringLiteral("Tamsayı çok büyük"));
+        r.next();
+        return qint64(u);
+    }
+    if (r.isNegativeInteger()) {
+        // Qt reports the absolute value; 0 stands for -2^64. -2^63 is the smallest qint64.
+        const quint64 n = quint64(r.toNegativeInteger());
+        if (n == 0 || n > quint64(std::numeric_limits<qint64>::max()) + 1) bad(QStringLiteral("Tamsayı çok küçük"));
+        r.next();
+        return n == quint64(std::numeric_limits<qint64>::max()) + 1 ? std::numeric_limits<qint64>::min()
+                                                                    : -qint64(n);
+    }
+    bad(QStringLiteral("Tamsayı bekleniyordu"));
+}
+
+void enterContainer(QCborStreamReader& r, bool array)
+{
+    if (array ? !r.isArray() : !r.isMap())
+        bad(array ? QStringLiteral("Dizi bekleniyordu") : QStringLiteral("Eşleme bekleniyordu"));
+    if (!r.enterContainer()) checkReader(r), bad(QStringLiteral("Bozuk kap"));
+}
+
+void leaveContainer(QCborStreamReader& r)
+{
+    if (r.hasNext()) bad(QStringLiteral("Kapta beklenmeyen fazla öğe"));
+    if (!r.leaveContainer()) checkReader(r), bad(QStringLiteral("Bozuk kap sonu"));
+}
+
+// --- tables ----------------------------------------------------------------------------------
+
+void writeTable(QCborStreamWriter& w, const ColumnStore& t)
+{
+    w.append(QCborTag(kTableTag));
+    w.startMap(3);
+    w.append(QLatin1String("columns"));
+    w.startArray(t.columns.size());
+    for (const auto& c : t.columns) {
+        w.startArray(3);
+        w.append(c.name);
+        w.append(quint64(c.type));
+        w.append(qint64(c.size));
+        w.endArray();
+    }
+    w.endArray();
+    w.append(QLatin1String("rows"));
+    w.append(qint64(t.rowCount));
+    w.append(QLatin1String("cells"));
+    w.startArray(t.columns.size());
+    for (const auto& c : t.columns) {
+        w.startArray(3);
+        w.appendByteString(c.data.constData(), c.data.size());
+        if (fixedWidth(c.type) == 0) w.appendByteString(c.ends.constData(), c.ends.size());
+        else w.appendNull();
+        if (c.nulls.isEmpty()) w.appendNull();
+        else w.appendByteString(c.nulls.constData(), c.nulls.size());
+        w.endArray();
+    }
+    w.endArray();
+    w.endMap();
+}
+
+TablePtr readTable(QCborStreamReader& r, qint64 end)
+{
+    auto t = std::make_shared<ColumnStore>();
+    bool haveCols = false, haveRows = false, haveCells = false;
+    enterContainer(r, false);
+    while (r.hasNext()) {
+        const QString key = readText(r, end);
+        if (key == QLatin1String("columns")) {
+            enterContainer(r, true);
+            while (r.hasNext()) {
+                enterContainer(r, true);
+                ColumnData c;
+                c.name = readText(r, end);
+                const qint64 type = readInt(r);
+                if (!isValidFieldType(int(type))) bad(QStringLiteral("Bilinmeyen alan türü: %1").arg(type));
+                c.type = FieldType(type);
+                const qint64 size = readInt(r);
+                if (size < 0 || size > std::numeric_limits<int>::max()) bad(QStringLiteral("Geçersiz alan boyu"));
+                c.size = int(size);
+                leaveContainer(r);
+                t->columns.push_back(std::move(c));
+            }
+            leaveContainer(r);
+            haveCols = true;
+        } else if (key == QLatin1String("rows")) {
+            const qint64 n = readInt(r);
+            if (n < 0 || n >= std::numeric_limits<int>::max()) bad(QStringLiteral("Geçersiz satır sayısı"));
+            t->rowCount = n;
+            haveRows = true;
+        } else if (key == QLatin1String("cells")) {
+            if (!haveCols) bad(QStringLiteral("Tabloda hücrelerden önce sütunlar gelmeli"));
+            enterContainer(r, true);
+            size_t i = 0;
+            while (r.hasNext()) {
+                if (i >= t->columns.size()) bad(QStringLiteral("Tabloda sütundan fazla hücre dizisi"));
+                auto& c = t->columns[i++];
+                enterContainer(r, true);
+                c.data = readBytes(r, end);
+                if (r.isNull()) r.next();
+                else c.ends = readBytes(r, end);
+                if (r.isNull()) r.next();
+                else c.nulls = readBytes(r, end);
+                leaveContainer(r);
+            }
+            leaveContainer(r);
+            if (i != t->columns.size()) bad(QStringLiteral("Tabloda eksik hücre dizisi"));
+            haveCells = true;
+        } else {
+            bad(QStringLiteral("Tabloda bilinmeyen üye: %1").arg(key));
+        }
+    }
+    leaveContainer(r);
+    if (!haveCols || !haveRows || !haveCells) bad(QStringLiteral("Eksik tablo"));
+    const QString err = t->validate();
+    if (!err.isEmpty()) bad(QStringLiteral("Geçersiz tablo: %1").arg(err));
+    return t;
+}
+
+} // namespace
+
+// --- frames ----------------------------------------------------------------------------------
+
+void writeFrame(QIODevice& dev, const QByteArray& message)
+{
+    uchar head[4];
+    qToBigEndian<quint32>(quint32(message.size()), head);
+    if (dev.write(reinterpret_cast<const char*>(head), 4) != 4 || dev.write(message) != message.size())
+        throw TransportError(QStringLiteral("Sunucuya yazılamadı: %1").arg(dev.errorString()));
+}
+
+namespace {
+
+// Reads exactly n bytes into out (appending), waiting for the device as needed.
+void readExactly(QIODevice& dev, QByteArray& out, qint64 n, int timeoutMs)
+{
+    qint64 want = n;
+    while (want > 0) {
+        // A closed socket answers at once; a silent one after the time-out.
+        if (dev.bytesAvailable() == 0 && !dev.waitForReadyRead(timeoutMs) && dev.bytesAvailable() == 0) {
+            const QString why = dev.errorString();
+            throw TransportError(why.isEmpty() || why == QLatin1String("Unknown error")
+                                     ? QStringLiteral("Bağlantı koptu ya da yanıt gelmedi")
+                                     : QStringLiteral("Bağlantı koptu ya da yanıt gelmedi: %1").arg(why));
+        }
+        const qint64 take = std::min(want, dev.bytesAvailable());
+        const qsizetype old = out.size();
+        out.resize(old + take);
+        const qint64 got = dev.read(out.data() + old, take);
+        if (got < 0) throw TransportError(QStringLiteral("Bağlantı okunamadı: %1").arg(dev.errorString()));
+        out.resize(old + got);
+        want -= got;
+    }
+}
+
+} // namespace
+
+QByteArray readFrame(QIODevice& dev, qint64 maxFrame, int timeoutMs)
+{
+    QByteArray head;
+    readExactly(dev, head, 4, timeoutMs);
+    const quint32 len = qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(head.constData()));
+    if (len == 0) throw ProtocolError(QStringLiteral("Boş çerçeve"));
+    if (qint64(len) > maxFrame)
+        throw ProtocolError(QStringLiteral("Çerçeve sınırı aşıldı (%1 bayt, sınır %2)").arg(len).arg(maxFrame));
+    QByteArray body;
+    readExactly(dev, body, len, timeoutMs);
+    return body;
+}
+
+// --- values ----------------------------------------------------------------------------------
+
+void writeValue(QCborStreamWriter& w, const Value& v)
+{
+    std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, std::monostate>) w.appendNull();
+            else if constexpr (std::is_same_v<T, QString>) w.append(x);
+            else if constexpr (std::is_same_v<T, qint64>) w.append(x);
+            else if constexpr (std::is_same_v<T, double>) w.append(x);
+            else if constexpr (std::is_same_v<T, bool>) w.append(x);
+            else if constexpr (std::is_same_v<T, JsonText>) {
+                w.append(QCborTag(kJsonTag));
+                w.appendByteString(x.utf8.constData(), x.utf8.size());
+            } else if constexpr (std::is_same_v<T, TablePtr>) {
+                if (x) writeTable(w, *x);
+                else w.appendNull();
+            }
+        },
+        v);
+}
+
+Value readValue(QCborStreamReader& r) { return readValue(r, std::numeric_limits<qint64>::max()); }
+
+Value readValue(QCborStreamReader& r, qint64 end)
+{
+    switch (r.type()) {
+    case QCborStreamReader::UnsignedInteger:
+    case QCborStreamReader::NegativeInteger: return readInt(r);
+    case QCborStreamReader::TextString: return readText(r, end);
+    case QCborStreamReader::Float16:
+    case QCborStreamReader::Float:
+    case QCborStreamReader::Double: {
+        double d = r.isDouble() ? r.toDouble() : r.isFloat() ? double(r.toFloat()) : double(r.toFloat16());
+        r.next();
+        return d;
+    }
+    case QCborStreamReader::SimpleType: {
+        if (r.isBool()) {
+            const bool b = r.toBool();
+            r.next();
+            return b;
+        }
+        if (r.isNull() || r.isUndefined()) {
+            r.next();
+            return std::monostate{};
+        }
+        bad(QStringLiteral("Bilinmeyen basit değer"));
+    }
+    case QCborStreamReader::Tag: {
+        const quint64 tag = quint64(r.toTag());
+        r.next();
+        if (tag == kJsonTag) return JsonText{readBytes(r, end)};
+        if (tag == kTableTag) return readTable(r, end);
+        bad(QStringLiteral("Bilinmeyen CBOR etiketi: %1").arg(tag));
+    }
+    case QCborStreamReader::Invalid: checkReader(r); bad(QStringLiteral("Eksik değer"));
+    default: bad(QStringLiteral("Desteklenmeyen değer türü"));
+    }
+}
+
+Value coerce(const Value& v, Kind kind, const char* what)
+{
+    auto wrong = [&](const char* expected) -> ProtocolError {
+        return ProtocolError(QStringLiteral("%1 için %2 bekleniyordu").arg(QLatin1String(what), QLatin1String(expected)));
+    };
+    switch (kind) {
+    case Kind::None: return std::monostate{};
+    case Kind::String:
+        if (isNull(v)) return QString();
+        if (!std::holds_alternative<QString>(v)) throw wrong("metin");
+        return v;
+    case Kind::Int32: {
+        if (!std::holds_alternative<qint64>(v)) throw wrong("32 bit tamsayı");
+        const qint64 i = std::get<qint64>(v);
+        if (i < std::numeric_limits<qint32>::min() || i > std::numeric_limits<qint32>::max())
+            throw wrong("32 bit sınırları içinde bir tamsayı");
+        return v;
+    }
+    case Kind::Int64:
+        if (!std::holds_alternative<qint64>(v)) throw wrong("64 bit tamsayı");
+        return v;
+    case Kind::Double:
+        if (std::holds_alternative<double>(v)) return v;
+        if (std::holds_alternative<qint64>(v)) return double(std::get<qint64>(v));
+        throw wrong("ondalık sayı");
+    case Kind::Boolean:
+        if (!std::holds_alternative<bool>(v)) throw wrong("mantıksal değer");
+        return v;
+    case Kind::Object:
+    case Kind::JsonArray:
+        if (isNull(v) || std::holds_alternative<JsonText>(v)) return v;
+        throw wrong("JSON değeri");
+    case Kind::TableReader:
+    case Kind::DataPacket:
+        if (isNull(v) || std::holds_alternative<TablePtr>(v)) return v;
+        throw wrong("tablo");
+    case Kind::Stream:
+    case Kind::Callback:
+        if (isNull(v)) return v;
+        throw wrong("boş değer");
+    }
+    return v;
+}
+
+// --- messages --------------------------------------------------------------------------------
+
+namespace {
+
+const char* opName(Op op)
+{
+    switch (op) {
+    case Op::Hello: return "hello";
+    case Op::Call: return "call";
+    case Op::Result: return "result";
+    case Op::Chunk: return "chunk";
+    case Op::End: return "end";
+    case Op::Error: return "error";
+    }
+    return "error";
+}
+
+Op opFrom(const QString& s)
+{
+    static const Op all[] = {Op::Hello, Op::Call, Op::Result, Op::Chunk, Op::End, Op::Error};
+    for (Op op : all)
+        if (s == QLatin1String(opName(op))) return op;
+    bad(QStringLiteral("Bilinmeyen ileti: %1").arg(s));
+}
+
+void writeValues(QCborStreamWriter& w, const std::vector<Value>& vs)
+{
+    w.startArray(vs.size());
+    for (const auto& v : vs) writeValue(w, v);
+    w.endArray();
+}
+
+std::vector<Value> readValues(QCborStreamReader& r, qint64 end)
+{
+    std::vector<Value> out;
+    enterContainer(r, true);
+    while (r.hasNext()) {
+        if (out.size() >= 256) bad(QStringLiteral("Çok fazla değer"));
+        out.push_back(readValue(r, end));
+    }
+    leaveContainer(r);
+    return out;
+}
+
+} // namespace
+
+QByteArray encodeMessage(const Message& m)
+{
+    QByteArray out;
+    QCborStreamWriter w(&out);
+    w.startMap();
+    w.append(QLatin1String("op"));
+    w.append(QLatin1String(opName(m.op)));
+    switch (m.op) {
+    case Op::Hello:
+        w.append(QLatin1String("proto"));
+        w.append(quint64(m.proto));
+        if (!m.context.isNull()) {
+            w.append(QLatin1String("context"));
+            w.append(m.context);
+        }
+        w.append(QLatin1String("agent"));
+        w.append(m.agent);
+        break;
+    case Op::Call:
+        w.append(QLatin1String("method"));
+        w.append(m.method);
+        w.append(QLatin1String("params"));
+        writeValues(w, m.params);
+        break;
+    case Op::Result:
+        w.append(QLatin1String("out"));
+        writeValues(w, m.out);
+        w.append(QLatin1String("result"));
+        writeValue(w, m.result);
+        if (m.streamSize) {
+            w.append(QLatin1String("stream"));
+            w.append(*m.streamSize);
+        }
+        break;
+    case Op::Chunk:
+        w.append(QLatin1String("data"));
+        w.appendByteString(m.data.constData(), m.data.size());
+        break;
+    case Op::End: break;
+    case Op::Error:
+        w.append(QLatin1String("message"));
+        w.append(m.message);
+        break;
+    }
+    w.endMap();
+    return out;
+}
+
+Message decodeMessage(const QByteArray& frame)
+{
+    QCborStreamReader r(frame);
+    const qint64 end = frame.size();
+    Message m;
+    enterContainer(r, false);
+    bool haveOp = false;
+    while (r.hasNext()) {
+        const QString key = readText(r, end);
+        if (key == QLatin1String("op")) {
+            m.op = opFrom(readText(r, end));
+            haveOp = true;
+        } else if (key == QLatin1String("proto")) {
+            const qint64 p = readInt(r);
+            if (p < 0 || p > 0xffff) bad(QStringLiteral("Geçersiz protokol sürümü"));
+            m.proto = quint32(p);
+        } else if (key == QLatin1String("context")) {
+            m.context = readText(r, end);
+        } else if (key == QLatin1String("agent")) {
+            m.agent = readText(r, end);
+        } else if (key == QLatin1String("method")) {
+            m.method = readText(r, end);
+        } else if (key == QLatin1String("params")) {
+            m.params = readValues(r, end);
+        } else if (key == QLatin1String("out")) {
+            m.out = readValues(r, end);
+        } else if (key == QLatin1String("result")) {
+            m.result = readValue(r, end);
+        } else if (key == QLatin1String("stream")) {
+            const qint64 s = readInt(r);
+            if (s < 0) bad(QStringLiteral("Geçersiz akış boyu"));
+            m.streamSize = s;
+        } else if (key == QLatin1String("data")) {
+            m.data = readBytes(r, end);
+        } else if (key == QLatin1String("message")) {
+            m.message = readText(r, end);
+        } else {
+            bad(QStringLiteral("Bilinmeyen üye: %1").arg(key));
+        }
+    }
+    leaveContainer(r);
+    if (r.lastError() != QCborError::NoError && r.lastError() != QCborError::EndOfFile) checkReader(r);
+    if (r.currentOffset() != end) bad(QStringLiteral("Çerçevede iletiden sonra fazla veri var"));
+    if (!haveOp) bad(QStringLiteral("İletinin \"op\" üyesi yok"));
+    return m;
+}
+
+Message helloMessage(QString agent, QString context)
+{
+    Message m;
+    m.op = Op::Hello;
+    m.proto = kProtocolVersion;
+    m.agent = std::move(agent);
+    m.context = std::move(context);
+    return m;
+}
+
+Message errorMessage(QString text)
+{
+    Message m;
+    m.op = Op::Error;
+    m.message = std::move(text);
+    return m;
+}
+
+} // namespace wire

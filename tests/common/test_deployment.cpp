@@ -1,0 +1,123 @@
+// Deployment data: the compiled defaults and their override by the INI file.
+
+#include "common/deployment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString fieldOf(const Deployment& d, const QString& name) {
+    if (name == "serverHost") return d.serverHost;
+    if (name == "serverPort") return QString::number(d.serverPort);
+    if (name == "webHost") return d.webHost;
+    if (name == "ipEchoUrl") return d.ipEchoUrl;
+    if (name == "updateHost") return d.updateHost;
+    if (name == "addressLabel") return d.addressLabel;
+    if (name == "substitutedDiskSerial") return d.substitutedDiskSerial;
+    if (name == "substituteId") return d.substituteId;
+    qFatal("unknown field %s", qPrintable(name));
+}
+
+bool writeFile(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+}
+
+} // namespace
+
+class TestDeployment : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaults();
+    void override_data();
+    void override();
+    void besideExecutableReadOnce();
+};
+
+void TestDeployment::defaults() {
+    const Deployment d;
+    QCOMPARE(d.serverHost, QStringLiteral("127.0.0.1"));
+    QCOMPARE(d.serverPort, 9090);
+    QCOMPARE(d.substitutedDiskSerial.size(), 40);
+    QVERIFY(
+        QRegularExpression("^([0-9A-F]{4}_){7}[0-9A-F]{4}\\.$").match(d.substitutedDiskSerial).hasMatch());
+    QCOMPARE(d.addressLabel.count('\n'), 3);
+    QVERIFY(d.addressLabel.startsWith(QStringLiteral("Kolvera Oto Yedek Parça")));
+
+    const Deployment missing = loadDeployment(QDir::temp().filePath("kolvera-no-such-file.ini"));
+    QCOMPARE(missing.serverHost, d.serverHost);
+    QCOMPARE(missing.addressLabel, d.addressLabel);
+}
+
+void TestDeployment::override_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("sunucu") << QByteArray("[dagitim]\nsunucu=10.1.2.3\n") << "serverHost"
+                            << "10.1.2.3";
+    QTest::newRow("port") << QByteArray("[dagitim]\nport=7000\n") << "serverPort"
+                          << "7000";
+    QTest::newRow("port not a number") << QByteArray("[dagitim]\nport=yedi\n") << "serverPort"
+                                       << "9090";
+    QTest::newRow("port out of range") << QByteArray("[dagitim]\nport=70000\n") << "serverPort"
+                                       << "9090";
+    QTest::newRow("web") << QByteArray("[dagitim]\nweb=b2b.example.com.tr\n") << "webHost"
+                         << "b2b.example.com.tr";
+    QTest::newRow("ipadresi") << QByteArray("[dagitim]\nipadresi=http://ip.example/\n") << "ipEchoUrl"
+                              << "http://ip.example/";
+    QTest::newRow("guncelleme") << QByteArray("[dagitim]\nguncelleme=up.example:81\n") << "updateHost"
+                                << "up.example:81";
+    QTest::newRow("adres on lines, Turkish")
+        << QByteArray("[dagitim]\nadres=\"Çağ Oto\\nİzmir\"\n") << "addressLabel"
+        << "Çağ Oto\nİzmir";
+    QTest::newRow("adres with a comma unquoted")
+        << QByteArray("[dagitim]\nadres=Bursa, Türkiye\n") << "addressLabel"
+        << "Bursa, Türkiye";
+    QTest::newRow("diskseri") << QByteArray("[dagitim]\ndiskseri=ABCD\n") << "substitutedDiskSerial"
+                              << "ABCD";
+    QTest::newRow("empty diskseri turns substitution off")
+        << QByteArray("[dagitim]\ndiskseri=\n") << "substitutedDiskSerial"
+        << "";
+    QTest::newRow("sabitid") << QByteArray("[dagitim]\nsabitid=555\n") << "substituteId"
+                             << "555";
+    QTest::newRow("absent key keeps default") << QByteArray("[dagitim]\nsabitid=555\n") << "serverHost"
+                                              << "127.0.0.1";
+    QTest::newRow("other section ignored") << QByteArray("[baska]\nsunucu=10.9.9.9\n") << "serverHost"
+                                           << "127.0.0.1";
+    QTest::newRow("comment lines") << QByteArray("; yerel ag\n[dagitim]\n; eski: 10.0.0.1\nsunucu=10.0.0.2\n")
+                                   << "serverHost"
+                                   << "10.0.0.2";
+}
+
+void TestDeployment::override() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kolvera-dagitim.ini");
+    QVERIFY(writeFile(path, ini));
+    QCOMPARE(fieldOf(loadDeployment(path), field), expected);
+}
+
+void TestDeployment::besideExecutableReadOnce() {
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(kDagitimDosyasi);
+    QVERIFY(writeFile(path, "[dagitim]\nsabitid=777\n"));
+    const Deployment& first = deployment();
+    QVERIFY(writeFile(path, "[dagitim]\nsabitid=888\n"));
+    const Deployment& second = deployment();
+    QFile::remove(path);
+
+    QCOMPARE(first.substituteId, QStringLiteral("777"));
+    QCOMPARE(&second, &first);
+    QCOMPARE(second.substituteId, QStringLiteral("777"));
+}
+
+QTEST_GUILESS_MAIN(TestDeployment)
+#include "test_deployment.moc"

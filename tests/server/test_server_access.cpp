@@ -1,0 +1,437 @@
+// Server access through the real listener on loopback: every value kind, streams read as
+// they arrive, command reuse, hostile peers on both sides, and the background-call contract.
+#include "server.h"
+#include "server/async.h"
+#include "server/connection.h"
+#include "server/proxy.h"
+#include "wire/codec.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QtEndian>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+
+// A device that produces its bytes slowly, counting how many it has handed out.
+class SlowSource : public QIODevice {
+public:
+    SlowSource(qint64 size, std::atomic<qint64>* produced)
+        : size_(size)
+        , produced_(produced)
+    {
+        open(ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxlen) override
+    {
+        QThread::msleep(30);
+        const qint64 n = std::min(maxlen, size_ - pos_);
+        for (qint64 i = 0; i < n; ++i) data[i] = char((pos_ + i) & 0xff);
+        pos_ += n;
+        produced_->store(pos_);
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 size_, pos_ = 0;
+    std::atomic<qint64>* produced_;
+};
+
+std::unique_ptr<Connection> connectTo(quint16 port)
+{
+    auto c = std::make_unique<Connection>();
+    c->params()[QLatin1String(Connection::kHostName)] = QStringLiteral("127.0.0.1");
+    c->params()[QLatin1String(Connection::kPort)] = QString::number(port);
+    c->setReadTimeout(5000);
+    return c;
+}
+
+QByteArray frameOf(const QByteArray& body)
+{
+    QByteArray f(4, '\0');
+    qToBigEndian<quint32>(quint32(body.size()), reinterpret_cast<uchar*>(f.data()));
+    return f + body;
+}
+
+// A fake server that answers the hello and then sends fixed bytes for the first call.
+class FakeServer : public QThread {
+public:
+    explicit FakeServer(QByteArray answer, bool answerHello = true)
+        : answer_(std::move(answer))
+        , answerHello_(answerHello)
+    {
+        listener_.listen(QHostAddress::LocalHost, 0);
+        port = listener_.serverPort();
+        listener_.moveToThread(this);
+    }
+    ~FakeServer() override { wait(); }
+    quint16 port = 0;
+
+protected:
+    void run() override
+    {
+        if (!listener_.waitForNewConnection(5000)) return;
+        std::unique_ptr<QTcpSocket> s(listener_.nextPendingConnection());
+        try {
+            wire::readFrame(*s, 1 << 20, 5000);
+            if (answerHello_) {
+                wire::writeFrame(*s, wire::encodeMessage(wire::helloMessage(QStringLiteral("fake"), {})));
+                s->waitForBytesWritten(1000);
+                wire::readFrame(*s, 1 << 20, 5000);
+            }
+            s->write(answer_);
+            s->waitForBytesWritten(1000);
+        } catch (...) {
+        }
+        s->disconnectFromHost();
+        if (s->state() != QAbstractSocket::UnconnectedState) s->waitForDisconnected(1000);
+    }
+
+private:
+    QTcpServer listener_;
+    QByteArray answer_;
+    bool answerHello_;
+};
+
+} // namespace
+
+class TestServerAccess : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ReferenceServer> server;
+    std::atomic<qint64> produced{0};
+
+private slots:
+    void initTestCase()
+    {
+        ServerOptions o;
+        o.port = 0;
+        o.log = false;
+        auto ctx = std::make_shared<ServerContext>(o);
+        auto& d = ctx->dispatcher;
+        // Test handlers, one per value kind of the catalogue.
+        d.add("BuyukGetir", [](ServerCall& c) {
+            TSonucBilgisi s;
+            s.SetBILGISAYARID(c.str(0));
+            s.SetADI(QStringLiteral("BAYİ"));
+            s.SetVarmi(true);
+            s.SetVersion(5);
+            c.result = wire::JsonText{s.toJson()};
+        });
+        d.add("KurlariAl", [](ServerCall& c) {
+            c.setOut("usd", 32.1234);
+            c.setOut("eur", 35.5);
+            c.result = qint64(1);
+        });
+        d.add("SiparisKaydet", [](ServerCall& c) {
+            auto bb = c.record<TSonucBilgisi>(0);
+            c.result = bb && bb->CARINO() == c.i32(1) && c.str(4) == QStringLiteral("iki\r\nsatır");
+        });
+        d.add("SepetVer2", [](ServerCall& c) {
+            auto t = std::make_shared<ColumnStore>();
+            t->addColumn(QStringLiteral("SIRANO"), FieldType::Integer);
+            t->addColumn(QStringLiteral("STOKADI"), FieldType::Text);
+            t->addColumn(QStringLiteral("TUTAR"), FieldType::Float);
+            for (int i = 0; i < c.i32(0); ++i) t->appendRow({i + 1, QStringLiteral("Satır %1").arg(i), i * 1.5});
+            c.result = t;
+        });
+        d.add("CarileriVer", [](ServerCall& c) { c.result = wire::JsonText{R"([{"a":1},2])"}; });
+        d.add("SiparisAytintisiDip", [](ServerCall& c) { c.result = std::monostate{}; });
+        d.add("ResimVer5", [this](ServerCall& c) {
+            const qint64 size = c.i32(0);
+            c.setStream(std::make_unique<SlowSource>(size, &produced), size);
+        });
+        d.add("BelgeIndir", [](ServerCall& c) {
+            c.setStream(QByteArray(3000, 'b'));
+            c.setOut("adi", QStringLiteral("fiyat listesi.pdf"));
+        });
+        server = std::make_unique<ReferenceServer>(ctx);
+        QVERIFY2(server->start(), qPrintable(server->error()));
+    }
+
+    void cleanupTestCase() { server.reset(); }
+
+    void everyKindRoundTrips()
+    {
+        auto c = connectTo(server->port());
+        c->open();
+        TServerMethods1Client p(c.get());
+        QCOMPARE(p.EchoString(QStringLiteral("Çağrı ğüşıöç 𝄞")), QStringLiteral("Çağrı ğüşıöç 𝄞"));
+        QCOMPARE(p.ReverseString(QStringLiteral("ab𝄞")), QStringLiteral("𝄞ba"));
+
+        auto rec = p.BuyukGetir(QStringLiteral("WD-77"));
+        QVERIFY(rec);
+        QCOMPARE(rec->BILGISAYARID(), QStringLiteral("WD-77"));
+        QCOMPARE(rec->ADI(), QStringLiteral("BAYİ"));
+        QVERIFY(rec->Varmi());
+
+        double usd = 0, eur = 0;
+        QCOMPARE(p.KurlariAl(usd, eur), 1);
+        QCOMPARE(usd, 32.1234);
+        QCOMPARE(eur, 35.5);
+
+        TSonucBilgisi mine;
+        mine.SetCARINO(120);
+        QVERIFY(p.SiparisKaydet(mine.Kopya(), 120, 1, 2, QStringLiteral("iki\r\nsatır"), 3, 4));
+        QVERIFY(!p.SiparisKaydet(nullptr, 120, 1, 2, QString(), 3, 4)); // no record sends null
+        QCOMPARE(mine.CARINO(), 120);
+
+        auto t = p.SepetVer2(3);
+        QCOMPARE(t->rowCount, 3);
+        QCOMPARE(t->columns[1].textAt(2), QStringLiteral("Satır 2"));
+        QCOMPARE(t->columns[2].doubleAt(2), 3.0);
+        QCOMPARE(p.SepetVer2(0)->rowCount, 0);
+
+        QCOMPARE(p.CarileriVer().size(), 2);
+        QVERIFY(!p.SiparisAytintisiDip(0, 1)); // a null object result gives no object
+
+        qint64 size = -1;
+        QString adi;
+        auto s = p.BelgeIndir(9, size, adi);
+        QCOMPARE(size, 3000);
+        QCOMPARE(adi, QStringLiteral("fiyat listesi.pdf"));
+        QCOMPARE(s->readAll(), QByteArray(3000, 'b'));
+    }
+
+    void unsupportedMethodIsAClearErrorAndTheConnectionGoesOn()
+    {
+        auto c = connectTo(server->port());
+        c->open();
+        TServerMethods1Client p(c.get());
+        try {
+            p.DosyaListesi();
+            QFAIL("no error");
+        } catch (const wire::ServerError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Bu sunucu TServerMethods1.DosyaListesi metodunu desteklemiyor"));
+        }
+        QCOMPARE(p.EchoString(QStringLiteral("hâlâ")), QStringLiteral("hâlâ"));
+    }
+
+    void commandIsPreparedOnceAndReused()
+    {
+        auto c = connectTo(server->port());
+        c->open();
+        TServerMethods1Client p(c.get());
+        p.EchoString(QStringLiteral("a"));
+        p.EchoString(QStringLiteral("b"));
+        QCOMPARE(p.preparedCommands(), 1);
+        p.ReverseString(QStringLiteral("c"));
+        QCOMPARE(p.preparedCommands(), 2);
+    }
+
+    void streamIsReadAsItArrives()
+    {
+        auto c = connectTo(server->port());
+        c->open();
+        TServerMethods1Client p(c.get());
+        produced = 0;
+        const qint64 total = 20 * wire::kStreamChunk; // about 20 slow reads on the server side
+        qint64 boy = 0;
+        auto s = p.ResimVer5(qint32(total), boy);
+        QCOMPARE(boy, total);
+        char buf[1024];
+        QCOMPARE(s->read(buf, sizeof buf), qint64(sizeof buf));
+        // The first block is in the caller's hands while the server is still producing.
+        QVERIFY(produced.load() < total);
+        qint64 got = sizeof buf;
+        for (qint64 n; (n = s->read(buf, sizeof buf)) > 0;) {
+            QCOMPARE(buf[0], char(got & 0xff));
+            got += n;
+            if (n < qint64(sizeof buf)) break;
+        }
+        QCOMPARE(got, total);
+    }
+
+    void unreadStreamDoesNotDisturbTheNextCall()
+    {
+        auto c = connectTo(server->port());
+        c->open();
+        TServerMethods1Client p(c.get());
+        qint64 size = 0;
+        QString adi;
+        auto s = p.BelgeIndir(1, size, adi);
+        char buf[10];
+        s->read(buf, 10);
+        QCOMPARE(p.EchoString(QStringLiteral("sonra")), QStringLiteral("sonra"));
+        QVERIFY(s->atEnd());
+    }
+
+    void closedPortFailsFastWithTheTransportMessage()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        auto c = connectTo(port);
+        QVERIFY_THROWS_EXCEPTION(wire::TransportError, c->open());
+        QVERIFY(!c->isOpen());
+    }
+
+    void cloneKeepsTheParameters()
+    {
+        auto c = connectTo(server->port());
+        c->params()[QLatin1String(Connection::kContext)] = QStringLiteral("datasnap/");
+        auto k = c->clone();
+        QCOMPARE(k->params(), c->params());
+        QVERIFY(!k->isOpen());
+        k->open();
+        QVERIFY(k->isOpen());
+        QVERIFY(!c->isOpen());
+    }
+
+    // Hostile answers: each must end in a clear exception, never a crash or a hang.
+    void hostileAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("helloFirst");
+        wire::Message r;
+        r.op = wire::Op::Result;
+        r.result = qint64(5); // EchoString answers text, not a number
+        QTest::newRow("wrong kind") << frameOf(wire::encodeMessage(r)) << true;
+        wire::Message outs;
+        outs.op = wire::Op::Result;
+        outs.out = {qint64(1)};
+        outs.result = QStringLiteral("x");
+        QTest::newRow("unexpected out value") << frameOf(wire::encodeMessage(outs)) << true;
+        QTest::newRow("garbage") << frameOf("\xff\xff\xff") << true;
+        QTest::newRow("oversize frame") << QByteArray("\x7f\xff\xff\xff", 4) << true;
+        QTest::newRow("cut off") << frameOf(QByteArray(500, 'x')).left(100) << true;
+        QTest::newRow("closed") << QByteArray() << true;
+        wire::Message badHello = wire::helloMessage(QStringLiteral("eski"), {});
+        badHello.proto = 99;
+        QTest::newRow("other protocol version") << frameOf(wire::encodeMessage(badHello)) << false;
+        QTest::newRow("refused hello") << frameOf(wire::encodeMessage(wire::errorMessage(QStringLiteral("meşgul")))) << false;
+    }
+
+    void hostileAnswers()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, helloFirst);
+        FakeServer fake(bytes, helloFirst);
+        fake.start();
+        auto c = connectTo(fake.port);
+        c->setReadTimeout(3000);
+        try {
+            c->open();
+            TServerMethods1Client p(c.get());
+            p.EchoString(QStringLiteral("x"));
+            QFAIL("no error");
+        } catch (const wire::Error& e) {
+            QVERIFY(!e.message().isEmpty());
+            if (QByteArray(QTest::currentDataTag()) == "other protocol version")
+                QVERIFY(e.message().contains(QStringLiteral("protokol")));
+            if (QByteArray(QTest::currentDataTag()) == "refused hello") QCOMPARE(e.message(), QStringLiteral("meşgul"));
+        }
+        QVERIFY(!c->isOpen());
+    }
+
+    // Hostile requests: the server answers with an error or closes, and goes on serving others.
+    void hostileRequests_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("withHello");
+        auto call = [](const char* method, std::vector<wire::Value> ps) {
+            wire::Message m;
+            m.op = wire::Op::Call;
+            m.method = QLatin1String(method);
+            m.params = std::move(ps);
+            return frameOf(wire::encodeMessage(m));
+        };
+        QTest::newRow("call before hello") << call("TServerMethods1.EchoString", {QStringLiteral("x")}) << false;
+        QTest::newRow("garbage before hello") << frameOf("\x01\x02") << false;
+        QTest::newRow("oversize length") << QByteArray("\x7f\x00\x00\x00", 4) << true;
+        QTest::newRow("zero length") << QByteArray(4, '\0') << true;
+        QTest::newRow("garbage frame") << frameOf("\xa1\xff") << true;
+        QTest::newRow("unknown method") << call("TServerMethods1.Yok", {}) << true;
+        QTest::newRow("other class") << call("TBaska.EchoString", {QStringLiteral("x")}) << true;
+        QTest::newRow("wrong kind") << call("TServerMethods1.SepetVer2", {QStringLiteral("on")}) << true;
+        QTest::newRow("int32 overflow") << call("TServerMethods1.SepetVer2", {qint64(1) << 40}) << true;
+        QTest::newRow("too many params") << call("TServerMethods1.EchoString", {QStringLiteral("x"), qint64(1)}) << true;
+        QTest::newRow("not a record") << call("TServerMethods1.SiparisKaydet",
+                                              {wire::JsonText{"{\"type\":\"baglantiu.TYok\"}"}, qint64(1), qint64(1),
+                                               qint64(1), QString(), qint64(1), qint64(1)})
+                                      << true;
+        QTest::newRow("half a frame then gone") << frameOf(QByteArray(1000, 'x')).left(300) << true;
+    }
+
+    void hostileRequests()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, withHello);
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, server->port());
+        QVERIFY(s.waitForConnected(2000));
+        if (withHello) {
+            wire::writeFrame(s, wire::encodeMessage(wire::helloMessage(QStringLiteral("t"))));
+            QCOMPARE(wire::decodeMessage(wire::readFrame(s, 1 << 20, 2000)).op, wire::Op::Hello);
+        }
+        s.write(bytes);
+        s.waitForBytesWritten(1000);
+        if (QByteArray(QTest::currentDataTag()) == "half a frame then gone") {
+            s.abort();
+        } else {
+            try {
+                const auto m = wire::decodeMessage(wire::readFrame(s, 1 << 20, 3000));
+                QCOMPARE(m.op, wire::Op::Error);
+                QVERIFY(!m.message.isEmpty());
+            } catch (const wire::TransportError&) {
+                // closing the connection is an acceptable answer too
+            }
+        }
+        // Whatever happened, the server still serves a well-behaved client.
+        auto c = connectTo(server->port());
+        c->open();
+        TServerMethods1Client p(c.get());
+        QCOMPARE(p.EchoString(QStringLiteral("sağlam")), QStringLiteral("sağlam"));
+    }
+
+    void awaitContract()
+    {
+        QThread* ui = QThread::currentThread();
+        QThread* stepThread = nullptr;
+        QThread* contThread = nullptr;
+        int continuations = 0;
+        Async([&] { stepThread = QThread::currentThread(); }).Await([&] {
+            contThread = QThread::currentThread();
+            ++continuations;
+        });
+        QTRY_COMPARE(continuations, 1);
+        QVERIFY(stepThread && stepThread != ui);
+        QCOMPARE(contThread, ui);
+        QTest::qWait(50);
+        QCOMPARE(continuations, 1);
+    }
+
+    void awaitRaisesTheStepErrorAfterTheContinuation()
+    {
+        QStringList order;
+        setDefaultErrorDisplay([&](std::exception_ptr e) { order << QStringLiteral("hata: ") + errorMessage(e); });
+        Async([] { throw wire::ServerError(QStringLiteral("sunucu düştü")); }).Await([&] { order << QStringLiteral("devam"); });
+        QTRY_COMPARE(order.size(), 2);
+        QCOMPARE(order, (QStringList{QStringLiteral("devam"), QStringLiteral("hata: sunucu düştü")}));
+        setDefaultErrorDisplay(nullptr);
+    }
+
+    void runOnUiHandsOverAndWaits()
+    {
+        QThread* ui = QThread::currentThread();
+        QThread* ranOn = nullptr;
+        bool after = false;
+        Async([&] {
+            RunOnUi([&] { ranOn = QThread::currentThread(); });
+            after = ranOn != nullptr; // the hand-off has finished when RunOnUi returns
+        }).Await([] {});
+        QTRY_VERIFY(after);
+        QCOMPARE(ranOn, ui);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerAccess)
+#include "test_server_access.moc"

@@ -1,0 +1,208 @@
+// The wire codec on its own: frames, values, tables, and hostile bytes.
+#include "wire/codec.h"
+
+#include <QBuffer>
+#include <QCborStreamWriter>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace wire;
+
+namespace {
+
+ColumnStore sampleTable()
+{
+    ColumnStore t;
+    t.addColumn(QStringLiteral("STOK_STOKNO"), FieldType::Integer);
+    t.addColumn(QStringLiteral("ADI"), FieldType::Text, 100);
+    t.addColumn(QStringLiteral("FIYAT"), FieldType::Float);
+    t.addColumn(QStringLiteral("TARIH"), FieldType::Date);
+    t.addColumn(QStringLiteral("K"), FieldType::Boolean);
+    t.addColumn(QStringLiteral("BOY"), FieldType::LargeInt);
+    t.addColumn(QStringLiteral("RESIM"), FieldType::Blob);
+    t.appendRow({1, QStringLiteral("FREN BALATASI ÖN"), 1234.5, 46003.25, true, qint64(1) << 40, QByteArray("\xff\xd8", 2)});
+    t.appendRow({QVariant(), QString(), QVariant(), QVariant(), false, 0, QByteArray()});
+    return t;
+}
+
+QByteArray frameOf(const QByteArray& body)
+{
+    QByteArray f(4, '\0');
+    qToBigEndian<quint32>(quint32(body.size()), reinterpret_cast<uchar*>(f.data()));
+    return f + body;
+}
+
+} // namespace
+
+class TestWire : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messageRoundTrip()
+    {
+        Message m;
+        m.op = Op::Call;
+        m.method = QStringLiteral("TServerMethods1.SepetEkle2");
+        m.params = {Value{QStringLiteral("şğü")}, Value{qint64(-7)}, Value{2.5}, Value{true}, Value{},
+                    Value{JsonText{R"({"type":"baglantiu.TSonucBilgisi"})"}},
+                    Value{std::make_shared<ColumnStore>(sampleTable())}};
+        const Message back = decodeMessage(encodeMessage(m));
+        QCOMPARE(back.op, Op::Call);
+        QCOMPARE(back.method, m.method);
+        QCOMPARE(back.params.size(), m.params.size());
+        for (size_t i = 0; i + 1 < m.params.size(); ++i) QVERIFY(back.params[i] == m.params[i]);
+        const auto t = std::get<TablePtr>(back.params.back());
+        QCOMPARE(t->rowCount, 2);
+        QCOMPARE(t->columns.size(), size_t(7));
+        QCOMPARE(t->columns[1].textAt(0), QStringLiteral("FREN BALATASI ÖN"));
+        QCOMPARE(t->columns[2].doubleAt(0), 1234.5);
+        QVERIFY(t->columns[0].isNull(1));
+        QCOMPARE(t->columns[5].int64At(0), qint64(1) << 40);
+        QCOMPARE(t->columns[6].bytesAt(0).toByteArray(), QByteArray("\xff\xd8", 2));
+    }
+
+    void framesOverADevice()
+    {
+        QBuffer buf;
+        buf.open(QIODevice::ReadWrite);
+        writeFrame(buf, encodeMessage(errorMessage(QStringLiteral("bir"))));
+        writeFrame(buf, encodeMessage(errorMessage(QStringLiteral("iki"))));
+        buf.seek(0);
+        QCOMPARE(decodeMessage(readFrame(buf, kDefaultMaxFrame, 100)).message, QStringLiteral("bir"));
+        QCOMPARE(decodeMessage(readFrame(buf, kDefaultMaxFrame, 100)).message, QStringLiteral("iki"));
+    }
+
+    void coerceChecksKinds_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("which"); // index into the sample values below
+        QTest::addColumn<bool>("ok");
+        // 0 text, 1 int, 2 big int, 3 double, 4 bool, 5 null, 6 json
+        QTest::newRow("string ok") << int(Kind::String) << 0 << true;
+        QTest::newRow("string null") << int(Kind::String) << 5 << true;
+        QTest::newRow("string from int") << int(Kind::String) << 1 << false;
+        QTest::newRow("int32 ok") << int(Kind::Int32) << 1 << true;
+        QTest::newRow("int32 overflow") << int(Kind::Int32) << 2 << false;
+        QTest::newRow("int32 null") << int(Kind::Int32) << 5 << false;
+        QTest::newRow("int64 big") << int(Kind::Int64) << 2 << true;
+        QTest::newRow("double from int") << int(Kind::Double) << 1 << true;
+        QTest::newRow("double from text") << int(Kind::Double) << 0 << false;
+        QTest::newRow("bool ok") << int(Kind::Boolean) << 4 << true;
+        QTest::newRow("bool from int") << int(Kind::Boolean) << 1 << false;
+        QTest::newRow("object json") << int(Kind::Object) << 6 << true;
+        QTest::newRow("object null") << int(Kind::Object) << 5 << true;
+        QTest::newRow("object text") << int(Kind::Object) << 0 << false;
+        QTest::newRow("table from json") << int(Kind::DataPacket) << 6 << false;
+    }
+
+    void coerceChecksKinds()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, which);
+        QFETCH(bool, ok);
+        const Value samples[] = {QStringLiteral("x"), qint64(5), qint64(1) << 33, 1.5, true, Value{}, JsonText{"{}"}};
+        bool threw = false;
+        try {
+            const Value v = coerce(samples[which], Kind(kind), "p");
+            if (Kind(kind) == Kind::Double) QVERIFY(std::holds_alternative<double>(v));
+        } catch (const ProtocolError&) {
+            threw = true;
+        }
+        QCOMPARE(!threw, ok);
+    }
+
+    // Bytes a hostile or broken peer might send; each must raise ProtocolError (never crash,
+    // never hang, never allocate what a length field claims).
+    void hostileMessages_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("\xff\xfe\xfd", 3);
+        QTest::newRow("not a map") << QByteArray("\x83\x01\x02\x03", 4);
+        QTest::newRow("truncated map") << QByteArray("\xa2\x62op", 4);
+        QTest::newRow("no op") << QByteArray("\xa0", 1);
+        QTest::newRow("unknown op") << encodeMessage(errorMessage({})).replace("error", "xxxxx");
+        QByteArray trailing = encodeMessage(errorMessage(QStringLiteral("x")));
+        trailing.append('\x01');
+        QTest::newRow("trailing bytes") << trailing;
+        // A byte string that claims 2^32 bytes inside a 20-byte frame.
+        QByteArray bigString;
+        {
+            QCborStreamWriter w(&bigString);
+            w.startMap(2);
+            w.append(QLatin1String("op"));
+            w.append(QLatin1String("chunk"));
+            w.append(QLatin1String("data"));
+        }
+        bigString.append("\x5b\x00\x00\x00\x01\x00\x00\x00\x00", 9);
+        QTest::newRow("byte string longer than frame") << bigString;
+        // Tables whose byte arrays disagree with their row count.
+        auto table = [](auto mutate) {
+            auto t = std::make_shared<ColumnStore>(sampleTable());
+            mutate(*t);
+            Message m;
+            m.op = Op::Result;
+            m.result = t;
+            return encodeMessage(m);
+        };
+        QTest::newRow("table short column") << table([](ColumnStore& t) { t.columns[0].data.chop(1); });
+        QTest::newRow("table rows lie") << table([](ColumnStore& t) { t.rowCount = 1000000; });
+        QTest::newRow("table text ends past data") << table([](ColumnStore& t) {
+            qToLittleEndian<quint32>(0x7fffffff, reinterpret_cast<uchar*>(t.columns[1].ends.data()));
+        });
+        QTest::newRow("table nulls size") << table([](ColumnStore& t) { t.columns[0].nulls.append('\0'); });
+        QTest::newRow("table bad type") << table([](ColumnStore& t) { t.columns[2].type = FieldType(42); });
+        QByteArray deep;
+        for (int i = 0; i < 10000; ++i) deep.append('\x81');
+        QTest::newRow("deep nesting") << QByteArray("\xa1\x66params", 8) + deep;
+        QByteArray tag;
+        {
+            QCborStreamWriter w(&tag);
+            w.startMap(2);
+            w.append(QLatin1String("op"));
+            w.append(QLatin1String("result"));
+            w.append(QLatin1String("result"));
+            w.append(QCborTag(999));
+            w.append(1);
+            w.endMap();
+        }
+        QTest::newRow("unknown tag") << tag;
+    }
+
+    void hostileMessages()
+    {
+        QFETCH(QByteArray, body);
+        QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeMessage(body));
+    }
+
+    void hostileFrames_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("protocolError"); // else a transport error (the peer went away)
+        QTest::newRow("zero length") << QByteArray(4, '\0') << true;
+        QTest::newRow("over the limit") << QByteArray("\x04\x00\x00\x01", 4) << true;
+        QTest::newRow("short header") << QByteArray("\x00\x00", 2) << false;
+        QTest::newRow("body cut off") << frameOf(QByteArray(100, 'x')).left(50) << false;
+        // Announces 60 MiB, sends ten bytes: fails at the end of the bytes, without waiting for 60 MiB.
+        QTest::newRow("announces much, sends little") << QByteArray("\x03\xc0\x00\x00", 4) + QByteArray(10, 'x') << false;
+    }
+
+    void hostileFrames()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, protocolError);
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        try {
+            readFrame(buf, kDefaultMaxFrame, 50);
+            QFAIL("no error");
+        } catch (const ProtocolError&) {
+            QVERIFY(protocolError);
+        } catch (const TransportError&) {
+            QVERIFY(!protocolError);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWire)
+#include "test_wire.moc"
