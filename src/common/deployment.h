@@ -1,17 +1,12 @@
 #pragma once
 // Deployment data: where the servers are, the distributor's address and the one disk serial
 // that many machines share. The compiled defaults suit a local test setup; a site overrides
-// them with "kolvera-dagitim.ini" beside the executable:
-//
-//   [dagitim]
-//   sunucu=10.0.0.5          ; application server host
-//   port=9090                ; application server port
-//   web=www.example.com.tr   ; web host (host[:port]) of the ordering pages
-//   ipadresi=http://...      ; address that echoes the caller's public IP
-//   guncelleme=host[:port]   ; update server
-//   adres="line 1\nline 2"   ; address label, \n between lines; quote it when it has commas
-//   diskseri=...             ; disk serial to substitute ...
-//   sabitid=...              ; ... by this computer id
+// them with "kolvera-dagitim.ini" beside the executable, section [dagitim]:
+//   sunucu      application server host        port        application server port
+//   web         web host[:port] of the pages   ipadresi    address echoing the caller's IP
+//   guncelleme  update server host[:port]      adres       address label, "\n" between lines
+//   diskseri    shared disk serial ...         sabitid     ... and the computer id it stands for
+// Quote a value that contains commas, or it is read back with ", " between its parts.
 
 #include <QString>
 

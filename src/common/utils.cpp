@@ -7,10 +7,10 @@
 #include "server/connection.h"
 #include "wire/error.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QThread>
 #include <QUrl>
 
@@ -101,7 +101,7 @@ QMessageBox::StandardButton MesajVer(const QString& text, MesajTipi tip, QMessag
     box.setStandardButtons(buttons);
     dugmeAdlariniVer(box);
     // setDefaultButton also gives the button the focus.
-    if (QPushButton* b = box.button(defaultButton)) box.setDefaultButton(b);
+    if (box.button(defaultButton)) box.setDefaultButton(defaultButton);
 
     if (bilgi.sound) os::playSound(bilgi.which);
     box.exec();

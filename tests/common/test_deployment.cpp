@@ -59,47 +59,50 @@ void TestDeployment::override_data() {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("warns");
 
     QTest::newRow("sunucu") << QByteArray("[dagitim]\nsunucu=10.1.2.3\n") << "serverHost"
-                            << "10.1.2.3";
+                            << "10.1.2.3" << false;
     QTest::newRow("port") << QByteArray("[dagitim]\nport=7000\n") << "serverPort"
-                          << "7000";
+                          << "7000" << false;
     QTest::newRow("port not a number") << QByteArray("[dagitim]\nport=yedi\n") << "serverPort"
-                                       << "9090";
+                                       << "9090" << true;
     QTest::newRow("port out of range") << QByteArray("[dagitim]\nport=70000\n") << "serverPort"
-                                       << "9090";
+                                       << "9090" << true;
     QTest::newRow("web") << QByteArray("[dagitim]\nweb=b2b.example.com.tr\n") << "webHost"
-                         << "b2b.example.com.tr";
+                         << "b2b.example.com.tr" << false;
     QTest::newRow("ipadresi") << QByteArray("[dagitim]\nipadresi=http://ip.example/\n") << "ipEchoUrl"
-                              << "http://ip.example/";
+                              << "http://ip.example/" << false;
     QTest::newRow("guncelleme") << QByteArray("[dagitim]\nguncelleme=up.example:81\n") << "updateHost"
-                                << "up.example:81";
+                                << "up.example:81" << false;
     QTest::newRow("adres on lines, Turkish")
         << QByteArray("[dagitim]\nadres=\"Çağ Oto\\nİzmir\"\n") << "addressLabel"
-        << "Çağ Oto\nİzmir";
+        << "Çağ Oto\nİzmir" << false;
     QTest::newRow("adres with a comma unquoted")
         << QByteArray("[dagitim]\nadres=Bursa, Türkiye\n") << "addressLabel"
-        << "Bursa, Türkiye";
+        << "Bursa, Türkiye" << false;
     QTest::newRow("diskseri") << QByteArray("[dagitim]\ndiskseri=ABCD\n") << "substitutedDiskSerial"
-                              << "ABCD";
+                              << "ABCD" << false;
     QTest::newRow("empty diskseri turns substitution off")
         << QByteArray("[dagitim]\ndiskseri=\n") << "substitutedDiskSerial"
-        << "";
+        << "" << false;
     QTest::newRow("sabitid") << QByteArray("[dagitim]\nsabitid=555\n") << "substituteId"
-                             << "555";
+                             << "555" << false;
     QTest::newRow("absent key keeps default") << QByteArray("[dagitim]\nsabitid=555\n") << "serverHost"
-                                              << "127.0.0.1";
+                                              << "127.0.0.1" << false;
     QTest::newRow("other section ignored") << QByteArray("[baska]\nsunucu=10.9.9.9\n") << "serverHost"
-                                           << "127.0.0.1";
+                                           << "127.0.0.1" << false;
     QTest::newRow("comment lines") << QByteArray("; yerel ag\n[dagitim]\n; eski: 10.0.0.1\nsunucu=10.0.0.2\n")
                                    << "serverHost"
-                                   << "10.0.0.2";
+                                   << "10.0.0.2" << false;
 }
 
 void TestDeployment::override() {
     QFETCH(QByteArray, ini);
     QFETCH(QString, field);
     QFETCH(QString, expected);
+    QFETCH(bool, warns);
+    if (warns) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("port is not a port number"));
     QTemporaryDir dir;
     const QString path = dir.filePath("kolvera-dagitim.ini");
     QVERIFY(writeFile(path, ini));

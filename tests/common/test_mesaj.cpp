@@ -133,7 +133,7 @@ void TestMesaj::defaultButton() {
     bool hasFocus = false;
     BoxAnswerer answerer;
     answerer.setAct([&](QMessageBox* box) {
-        QPushButton* expected = box->button(defaultButton);
+        QAbstractButton* expected = box->button(defaultButton);
         isDefault = box->defaultButton() == expected;
         hasFocus = box->focusWidget() == expected;
         // Enter goes to whatever has the focus, as it does for the user.

@@ -64,6 +64,7 @@ private slots:
     void macAddressOfThisMachine();
 
     void namesAndAddress();
+    void folders();
     void browser_data();
     void browser();
 
@@ -192,6 +193,30 @@ void TestOs::namesAndAddress() {
     QHostAddress ip;
     QVERIFY(ip.setAddress(os::localIpFromHostLookup()));
     QCOMPARE(ip.protocol(), QAbstractSocket::IPv4Protocol);
+}
+
+void TestOs::folders() {
+    // The folders follow the user's environment; a made-up home shows which is which.
+    QTemporaryDir home;
+    const QList<QByteArray> vars{"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"};
+    QList<QPair<bool, QByteArray>> saved;
+    for (const QByteArray& v : vars)
+        saved.append({qEnvironmentVariableIsSet(v), qgetenv(v)});
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath("cache").toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
+
+    const QStringList got{os::appDataFolder(), os::localAppDataFolder(), os::documentsFolder(),
+                          os::desktopFolder()};
+    for (qsizetype i = 0; i < vars.size(); ++i) {
+        if (saved[i].first)
+            qputenv(vars[i], saved[i].second);
+        else
+            qunsetenv(vars[i]);
+    }
+    QCOMPARE(got, (QStringList{home.filePath("data"), home.filePath("cache"), home.filePath("Documents"),
+                               home.filePath("Desktop")}));
 }
 
 void TestOs::browser_data() {
