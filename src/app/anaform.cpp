@@ -1,0 +1,419 @@
+#include "anaform.h"
+
+#include "girisform.h"
+#include "rozet.h"
+
+#include "account/bakiyelersekmesi.h"
+#include "account/cariekstresekmesi.h"
+#include "account/oncekisiparislersekmesi.h"
+#include "basket/sepetsekmesi.h"
+#include "catalogue/duyurularsekmesi.h"
+#include "catalogue/kampanyalisekmesi.h"
+#include "catalogue/stoklistesisekmesi.h"
+#include "catalogue/yenistoklarsekmesi.h"
+#include "common/deployment.h"
+#include "common/endpoints.h"
+#include "common/simgeler.h"
+#include "common/utils.h"
+#include "files/dosyalarsekmesi.h"
+#include "files/sanalpossekmesi.h"
+#include "platform/os/os.h"
+#include "platform/widgets/busyanimation.h"
+#include "server/async.h"
+#include "server/proxy.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The busy animations of the search strip, in their order, with the tab each one serves.
+struct AnimasyonTanimi {
+    Sekme sekme;
+    const char* ad;
+};
+constexpr AnimasyonTanimi kAnimasyonlar[] = {
+    {Sekme::StokListesi, "gifstokara"}, {Sekme::YeniStoklar, "gifyeniler"}, {Sekme::Kampanyali, "gifkampanyali"},
+    {Sekme::Duyurular, "gifduyuru"},    {Sekme::CariEkstre, "gifekstre"},   {Sekme::OncekiSiparisler, "gifonceki"},
+    {Sekme::Dosyalar, "gifdosyalar"},   {Sekme::Sepet, "gifsepet"},
+};
+
+const char* const kSekmeBasliklari[kSekmeSayisi] = {
+    "Stok Listesi",       "Sepet",     "Önceki Siparişler", "Cari Ekstre", "Yeni Stoklar",
+    "Kampanyalı Stoklar", "Duyurular", "Bakiyeler",         "Sanal Pos",   "Dosyalar",
+};
+
+// Upper case as the boxes of this program force it: the Turkish dotted capital for i.
+class BuyukHarfKutusu : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+};
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    kur();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::kur()
+{
+    setWindowTitle(QStringLiteral("Kolvera B2B Programı"));
+    auto* merkez = new QWidget(this);
+    merkez->setObjectName(QStringLiteral("merkez"));
+    auto* dikey = new QVBoxLayout(merkez);
+    dikey->setContentsMargins(0, 0, 0, 0);
+    dikey->setSpacing(0);
+
+    // 1. Upper banner strip: no height until a banner is loaded into it.
+    ustSerit_ = new QFrame(merkez);
+    ustSerit_->setObjectName(QStringLiteral("RxGIFAnimator2"));
+    ustSerit_->setFixedHeight(0);
+    dikey->addWidget(ustSerit_);
+
+    dikey->addWidget(ustBilgiKur());
+    dikey->addWidget(aramaSeridiKur());
+
+    // 4. The page control.
+    sayfalar_ = new RozetliSayfaKontrolu(merkez);
+    sayfalar_->setObjectName(QStringLiteral("sPageControl1"));
+    sayfalar_->setDocumentMode(true);
+    sayfalar_->tabBar()->setExpanding(false);
+    sayfalar_->tabBar()->setElideMode(Qt::ElideNone);
+    sekmeler_ = {
+        new StokListesiSekmesi(*this), new SepetSekmesi(*this),       new OncekiSiparislerSekmesi(*this),
+        new CariEkstreSekmesi(*this),  new YeniStoklarSekmesi(*this), new KampanyaliSekmesi(*this),
+        new DuyurularSekmesi(*this),   new BakiyelerSekmesi(*this),   new SanalPosSekmesi(*this),
+        new DosyalarSekmesi(*this),
+    };
+    for (int i = 0; i < kSekmeSayisi; ++i) sayfalar_->addTab(sekmeler_[size_t(i)], QString::fromUtf8(kSekmeBasliklari[i]));
+    connect(sayfalar_, &QTabWidget::currentChanged, this, &TForm1::sayfaDegisti);
+    oncekiSayfa_ = sekmeler_[0];
+    dikey->addWidget(sayfalar_, 1);
+
+    dikey->addWidget(durumAciklamasiKur());
+
+    // 6. Bottom strip: the scrolling text and the lower banner go here.
+    altPanel_ = new QFrame(merkez);
+    altPanel_->setObjectName(QStringLiteral("Panel5"));
+    altPanel_->setFixedHeight(40);
+    dikey->addWidget(altPanel_);
+
+    setCentralWidget(merkez);
+}
+
+QWidget* TForm1::ustBilgiKur()
+{
+    auto* panel = new QFrame;
+    panel->setObjectName(QStringLiteral("ustpanel"));
+    panel->setFixedHeight(100);
+    auto* yatay = new QHBoxLayout(panel);
+    yatay->setContentsMargins(8, 0, 8, 0);
+
+    auto* logo = new QLabel(panel);
+    logo->setObjectName(QStringLiteral("logo"));
+    logo->setPixmap(Logo(300, 70));
+    yatay->addWidget(logo);
+    yatay->addSpacing(16);
+
+    auto* izgara = new QGridLayout;
+    izgara->setVerticalSpacing(4);
+    auto satir = [&](int r, const QString& baslik, const char* ad) {
+        auto* b = new QLabel(baslik, panel);
+        b->setObjectName(QStringLiteral("baslik_") + QLatin1String(ad));
+        auto* v = new QLabel(panel);
+        v->setObjectName(QLatin1String(ad));
+        v->setAccessibleName(baslik.trimmed());
+        v->setTextFormat(Qt::PlainText);
+        izgara->addWidget(b, r, 0, Qt::AlignRight);
+        izgara->addWidget(v, r, 1);
+        return v;
+    };
+    kullaniciDegeri_ = satir(0, QStringLiteral("Kullanıcı: "), "lblkullanici");
+    firmaDegeri_ = satir(1, QStringLiteral("Firma: "), "lblfirma");
+    temsilciDegeri_ = satir(2, QStringLiteral("Temsilci: "), "lbltemsilci");
+    yatay->addLayout(izgara, 1);
+
+    // The header banner (loaded at start) sits right of the labels.
+    auto* banner = new QLabel(panel);
+    banner->setObjectName(QStringLiteral("GifResim1"));
+    banner->setFixedSize(409, 100);
+    yatay->addWidget(banner);
+
+    genelMenu_ = new QMenu(this);
+    genelMenu_->setObjectName(QStringLiteral("genelmenu"));
+    auto* mail = genelMenu_->addAction(QStringLiteral("Mail Gönder"));
+    genelMenu_->addSeparator();
+    auto* sifre = genelMenu_->addAction(QStringLiteral("Şifre Değiştirme İsteği"));
+    genelMenu_->addSeparator();
+    siteBaglantisi_ = genelMenu_->addAction(QString());
+    genelMenu_->addSeparator();
+    auto* cikis = genelMenu_->addAction(QStringLiteral("Çıkış"));
+    genelMenu_->addSeparator();
+    raporlar_ = genelMenu_->addAction(QStringLiteral("Raporlar"));
+    raporlar_->setVisible(false);
+    // The mail, request and report windows come with their own screens.
+    mail->setEnabled(false);
+    sifre->setEnabled(false);
+    raporlar_->setEnabled(false);
+    connect(cikis, &QAction::triggered, this, &QWidget::close);
+    connect(siteBaglantisi_, &QAction::triggered, this, [this] {
+        os::shellOpen(siteadresi);
+        araedit_->selectAll();
+        araedit_->setFocus();
+    });
+
+    auto* menuDugmesi = new QToolButton(panel);
+    menuDugmesi->setObjectName(QStringLiteral("sSplitButton1"));
+    menuDugmesi->setText(QStringLiteral("Menü"));
+    menuDugmesi->setAccessibleName(QStringLiteral("Menü"));
+    menuDugmesi->setPopupMode(QToolButton::MenuButtonPopup);
+    menuDugmesi->setMenu(genelMenu_);
+    menuDugmesi->setMinimumSize(90, 40);
+    connect(menuDugmesi, &QToolButton::clicked, menuDugmesi, &QToolButton::showMenu);
+    yatay->addWidget(menuDugmesi, 0, Qt::AlignVCenter);
+    return panel;
+}
+
+QWidget* TForm1::aramaSeridiKur()
+{
+    auto* serit = new QFrame;
+    serit->setObjectName(QStringLiteral("aramaserit"));
+    serit->setFixedHeight(35);
+    auto* yatay = new QHBoxLayout(serit);
+    yatay->setContentsMargins(6, 2, 6, 2);
+    yatay->setSpacing(4);
+
+    araedit_ = new BuyukHarfKutusu(serit);
+    araedit_->setObjectName(QStringLiteral("araedit"));
+    araedit_->setAccessibleName(QStringLiteral("Stok arama"));
+    araedit_->setFixedWidth(340);
+    QFont f = araedit_->font();
+    f.setPixelSize(20);
+    araedit_->setFont(f);
+    yatay->addWidget(araedit_);
+
+    ara_ = new QToolButton(serit);
+    ara_->setObjectName(QStringLiteral("SpeedButton2"));
+    ara_->setToolTip(QStringLiteral("Ara"));
+    ara_->setAccessibleName(QStringLiteral("Ara"));
+    ara_->setText(QStringLiteral("Ara"));
+    ara_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    temizle_ = new QToolButton(serit);
+    temizle_->setObjectName(QStringLiteral("SpeedButton1"));
+    temizle_->setToolTip(QStringLiteral("Temizle"));
+    temizle_->setAccessibleName(QStringLiteral("Temizle"));
+    temizle_->setText(QStringLiteral("Temizle"));
+    temizle_->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+    yatay->addWidget(ara_);
+    yatay->addWidget(temizle_);
+
+    for (size_t i = 0; i < animasyonlar_.size(); ++i) {
+        auto* a = new BusyAnimation(serit);
+        a->setObjectName(QLatin1String(kAnimasyonlar[i].ad));
+        a->hide();
+        animasyonlar_[i] = a;
+        yatay->addWidget(a);
+    }
+    yatay->addStretch(1);
+
+    baskaCariSec_ = new QPushButton(QStringLiteral("Başka Cari Seç"), serit);
+    baskaCariSec_->setObjectName(QStringLiteral("musteritus"));
+    baskaCariSec_->hide();
+    yatay->addWidget(baskaCariSec_);
+    return serit;
+}
+
+QWidget* TForm1::durumAciklamasiKur()
+{
+    auto* serit = new QFrame;
+    serit->setObjectName(QStringLiteral("durumaciklama"));
+    auto* yatay = new QHBoxLayout(serit);
+    yatay->setContentsMargins(8, 2, 8, 2);
+    yatay->setSpacing(2);
+    yatay->addWidget(new QLabel(QStringLiteral("Durum Açıklaması:    "), serit));
+    const std::pair<int, const char*> ogeler[] = {
+        {1, " Stok mevcut  "}, {2, " Telefon Açınız  "}, {3, " Yolda  "},
+        {5, " Tedarik Sürecinde "}, {4, " Özel Sipariş  "}, {0, " Yok  "},
+    };
+    for (const auto& [kod, yazi] : ogeler) {
+        auto* simge = new QLabel(serit);
+        simge->setPixmap(DurumSimgesi(kod, 18));
+        yatay->addWidget(simge);
+        yatay->addWidget(new QLabel(QString::fromUtf8(yazi), serit));
+    }
+    yatay->addStretch(1);
+    return serit;
+}
+
+BusyAnimation* TForm1::mesgulAnimasyonu(Sekme s)
+{
+    for (size_t i = 0; i < animasyonlar_.size(); ++i)
+        if (kAnimasyonlar[i].sekme == s) return animasyonlar_[i];
+    return nullptr;
+}
+
+void TForm1::sekmeyiGoster(Sekme s) { sayfalar_->setCurrentWidget(sekmeler_[size_t(s)]); }
+
+bool TForm1::sekmeAktifMi(Sekme s) const { return sayfalar_->currentWidget() == sekmeler_[size_t(s)]; }
+
+void TForm1::sekmeBasligiYaz(Sekme s, const QString& baslik)
+{
+    sayfalar_->setTabText(sayfalar_->indexOf(sekmeler_[size_t(s)]), baslik);
+}
+
+QString TForm1::sekmeBasligi(Sekme s) const { return sayfalar_->tabText(sayfalar_->indexOf(sekmeler_[size_t(s)])); }
+
+void TForm1::stokAra(const QString& metin)
+{
+    araedit_->setText(metin);
+    ara_->click();
+}
+
+void TForm1::SepetiAl()
+{
+    // The basket tab reloads itself; it is the one place that knows the basket.
+    if (auto* sepet = sekmeler_[size_t(Sekme::Sepet)]) QMetaObject::invokeMethod(sepet, "SepetiAl", Qt::DirectConnection);
+}
+
+void TForm1::sayfaDegisti(int index)
+{
+    auto* yeni = qobject_cast<SekmeSayfasi*>(sayfalar_->widget(index));
+    if (oncekiSayfa_ && oncekiSayfa_ != yeni) oncekiSayfa_->Gizlendi();
+    oncekiSayfa_ = yeni;
+    if (yeni) yeni->Gosterildi();
+}
+
+void TForm1::AnaBilgiAl()
+{
+    kullaniciDegeri_->setText(sbilgi_.ADI());
+    firmaDegeri_->setText(sbilgi_.CariAdi());
+    temsilciDegeri_->setText(sbilgi_.SaticiAdi() + QStringLiteral(" Telefonu: ") + sbilgi_.SaticiTelefon() +
+                             QStringLiteral(" email: ") + sbilgi_.SaticiMail());
+}
+
+bool TForm1::FormCreate()
+{
+    // 1-2. Endpoints, titles.
+    AdresleriAyarla();
+    _acilisadet = 0;
+    QApplication::setApplicationDisplayName(QString());
+    QCoreApplication::setApplicationName(QStringLiteral("Kolvera B2B"));
+    setWindowTitle(QStringLiteral("Kolvera B2B Programı"));
+
+    // 3. The session record with this computer's identity.
+    sbilgi_ = TSonucBilgisi();
+    sbilgi_.SetBilgiSayarAdi(BilgisayarAdiAl());
+    sbilgi_.SetBilgisayarKullanici(KullaniciAdiAl());
+    sbilgi_.SetIcip(YerelIpAl());
+    sbilgi_.SetBILGISAYARID(BilgisayarIdAl());
+
+    // 4. The server endpoint and the site link.
+    bagc_.params()[QLatin1String(Connection::kHostName)] = sunucuadi;
+    bagc_.params()[QLatin1String(Connection::kPort)] = QString::number(deployment().serverPort);
+    siteBaglantisi_->setText(siteadresi);
+
+    // 5. Login; a cancelled login or no outside address ends the program.
+    if (!GirisYap()) return false;
+    if (sbilgi_.Disip().trimmed().isEmpty()) {
+        os::endProcess(0);
+        return false;
+    }
+    // 6. Layout by user type.
+    KullaniciTipiDuzeni();
+    // 7. Start loads.
+    AcilisYuklemeleri();
+    return true;
+}
+
+bool TForm1::GirisYap()
+{
+    bool ok = false;
+    if (giris_) {
+        ok = giris_(*this);
+    } else {
+        Tgirisform giris(bagc_, sbilgi_);
+        ok = giris.exec() == QDialog::Accepted;
+    }
+    if (!ok) os::endProcess(0);
+    return ok;
+}
+
+void TForm1::KullaniciTipiDuzeni()
+{
+    const int tip = sbilgi_.MusteriTipi();
+    if (tip == 1 || tip == 2) {
+        baskaCariSec_->show();
+        raporlar_->setVisible(true);
+    } else if (tip == 3) {
+        raporlar_->setVisible(false);
+    } else if (tip == 4) {
+        sayfalar_->setTabVisible(sayfalar_->indexOf(sekmeler_[size_t(Sekme::Kampanyali)]), false);
+        raporlar_->setVisible(false);
+    }
+}
+
+void TForm1::AcilisYuklemeleri(std::function<void()> bitince)
+{
+    Async([this] {
+        RunOnUi([this] { AnaBilgiAl(); });
+        BalonYaz();
+    }).Await([bitince = std::move(bitince)] {
+        if (bitince) bitince();
+    });
+}
+
+void TForm1::BalonYaz()
+{
+    auto klon = bagc_.clone();
+    if (!Baglan(*klon, true)) return;
+    TServerMethods1Client proxy(klon.get());
+    auto tablo = proxy.BalonGetir(sbilgi_.Kopya());
+    if (tablo) {
+        auto sayi = [&](int kolon, qsizetype satir) -> QVariant {
+            if (kolon >= int(tablo->columns.size())) return {};
+            return tablo->columns[size_t(kolon)].valueAt(satir);
+        };
+        for (qsizetype r = 0; r < tablo->rowCount; ++r) {
+            const QString sepet = QString::number(sayi(0, r).toLongLong()) + QStringLiteral("=Sepet");
+            const QString yeni = QString::number(sayi(1, r).toLongLong()) + QStringLiteral("=Yeni Stoklar");
+            const QString kamp = QString::number(sayi(2, r).toLongLong()) + QStringLiteral("=Kampanyalı");
+            const QString bakiye = QString::number(sayi(4, r).toDouble(), 'g', QLocale::FloatingPointShortest) +
+                                   QStringLiteral("=Bakiyeler");
+            RunOnUi([&] {
+                sekmeBasligiYaz(Sekme::Sepet, sepet);
+                sekmeBasligiYaz(Sekme::YeniStoklar, yeni);
+                sekmeBasligiYaz(Sekme::Kampanyali, kamp);
+                sekmeBasligiYaz(Sekme::Bakiyeler, bakiye);
+            });
+        }
+    }
+    klon->close();
+}
+
+void TForm1::closeEvent(QCloseEvent* e)
+{
+    if (MesajVer(QStringLiteral("Programdan Çıkmak İstiyor musunuz ?"), MesajTipi::Onay,
+                 QMessageBox::Yes | QMessageBox::No, 0, QMessageBox::Yes, this) == QMessageBox::Yes) {
+        // Nothing is saved and no server call is made.
+        os::endProcess(0);
+        e->accept();
+    } else {
+        e->ignore();
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+// What the program entry sets up before the main window: titles, fonts, the window style
+// with its tab badges, and the default error display.
+
+class QApplication;
+
+// Applies the "Allports Red" style sheet carried in the resources; the default look stays
+// when it cannot be loaded. Answers whether it was applied.
+bool StilUygula(QApplication& app);
+void UygulamayiHazirla(QApplication& app);
