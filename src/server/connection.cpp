@@ -15,6 +15,8 @@ struct StreamState {
     QString error;
     QByteArray pending;
     qsizetype pendingPos = 0;
+    qint64 announced = 0;
+    qint64 received = 0;
 
     // Reads the next frame of the stream into `pending`. Returns false at the end.
     bool fetch()
@@ -36,6 +38,14 @@ struct StreamState {
         }
         switch (m.op) {
         case wire::Op::Chunk:
+            received += m.data.size();
+            if (received > announced) {
+                // More bytes than announced: the stream cannot be trusted.
+                ended = failed = true;
+                error = QStringLiteral("Sunucu akışta bildirdiğinden fazla bayt gönderdi");
+                socket->abort();
+                return false;
+            }
             pending = std::move(m.data);
             pendingPos = 0;
             return true;
@@ -291,6 +301,7 @@ CallAnswer Connection::call(const wire::Method& method, const std::vector<wire::
             auto state = std::make_shared<StreamState>();
             state->socket = &s;
             state->timeoutMs = readTimeoutMs_;
+            state->announced = *answer.streamSize;
             d_->stream = state;
             out.stream = std::make_unique<ServerStream>(state, *answer.streamSize);
         } else {

@@ -123,6 +123,9 @@ TablePtr readTable(QCborStreamReader& r, qint64 end)
     enterContainer(r, false);
     while (r.hasNext()) {
         const QString key = readText(r, end);
+        if ((key == QLatin1String("columns") && haveCols) || (key == QLatin1String("rows") && haveRows) ||
+            (key == QLatin1String("cells") && haveCells))
+            bad(QStringLiteral("Tabloda üye iki kez verilmiş: %1").arg(key));
         if (key == QLatin1String("columns")) {
             enterContainer(r, true);
             while (r.hasNext()) {
@@ -432,8 +435,11 @@ Message decodeMessage(const QByteArray& frame)
     Message m;
     enterContainer(r, false);
     bool haveOp = false;
+    QStringList seen;
     while (r.hasNext()) {
         const QString key = readText(r, end);
+        if (seen.contains(key)) bad(QStringLiteral("Üye iki kez verilmiş: %1").arg(key));
+        seen << key;
         if (key == QLatin1String("op")) {
             m.op = opFrom(readText(r, end));
             haveOp = true;
@@ -469,6 +475,18 @@ Message decodeMessage(const QByteArray& frame)
     if (r.lastError() != QCborError::NoError && r.lastError() != QCborError::EndOfFile) checkReader(r);
     if (r.currentOffset() != end) bad(QStringLiteral("Çerçevede iletiden sonra fazla veri var"));
     if (!haveOp) bad(QStringLiteral("İletinin \"op\" üyesi yok"));
+    // Each kind of message carries its own members and no others.
+    QStringList allowed{QStringLiteral("op")};
+    switch (m.op) {
+    case Op::Hello: allowed << QStringLiteral("proto") << QStringLiteral("context") << QStringLiteral("agent"); break;
+    case Op::Call: allowed << QStringLiteral("method") << QStringLiteral("params"); break;
+    case Op::Result: allowed << QStringLiteral("out") << QStringLiteral("result") << QStringLiteral("stream"); break;
+    case Op::Chunk: allowed << QStringLiteral("data"); break;
+    case Op::End: break;
+    case Op::Error: allowed << QStringLiteral("message"); break;
+    }
+    for (const QString& k : seen)
+        if (!allowed.contains(k)) bad(QStringLiteral("\"%1\" iletisinde \"%2\" üyesi olamaz").arg(QLatin1String(opName(m.op)), k));
     return m;
 }
 

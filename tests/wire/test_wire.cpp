@@ -167,6 +167,30 @@ private slots:
             w.endMap();
         }
         QTest::newRow("unknown tag") << tag;
+        QByteArray twice;
+        {
+            QCborStreamWriter w(&twice);
+            w.startMap(3);
+            w.append(QLatin1String("op"));
+            w.append(QLatin1String("error"));
+            w.append(QLatin1String("message"));
+            w.append(QLatin1String("a"));
+            w.append(QLatin1String("message"));
+            w.append(QLatin1String("b"));
+            w.endMap();
+        }
+        QTest::newRow("member twice") << twice;
+        Message hello = helloMessage(QStringLiteral("t"));
+        QByteArray foreign = encodeMessage(hello);
+        foreign.chop(1); // the closing break of the indefinite map
+        {
+            QCborStreamWriter w(&foreign);
+            w.append(QLatin1String("params"));
+            w.startArray(0);
+            w.endArray();
+        }
+        foreign.append('\xff');
+        QTest::newRow("member of another message") << foreign;
     }
 
     void hostileMessages()
