@@ -119,15 +119,16 @@ void Tdosyaindir::GuncellemeIndir()
         dosya->write(reply->readAll());
         const int durum = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         // An error page is not a setup program: only a complete 2xx answer is started.
+        if (durum != 0 && (durum < 200 || durum > 299)) {
+            dosya->cancelWriting();
+            Basarisiz(QStringLiteral("HTTP %1 %2")
+                          .arg(durum)
+                          .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
+            return;
+        }
         if (reply->error() != QNetworkReply::NoError) {
             dosya->cancelWriting();
             Basarisiz(reply->errorString());
-            return;
-        }
-        if (durum < 200 || durum > 299) {
-            dosya->cancelWriting();
-            Basarisiz(QStringLiteral("HTTP %1 %2").arg(durum).arg(
-                reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
             return;
         }
         if (!dosya->commit()) {
