@@ -1,0 +1,53 @@
+#pragma once
+// Header sections with a filter button at their right end, and the narrow row indicator.
+
+#include <QHeaderView>
+
+#include <functional>
+
+class GridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridHeader(QWidget* parent = nullptr);
+
+    void setFilterButtonsVisible(bool visible);
+    bool filterButtonsVisible() const { return m_buttons; }
+    // Which sections get a button, and which are drawn as filtered.
+    void setFilterQueries(std::function<bool(int)> canFilter, std::function<bool(int)> isFiltered);
+    // The button of a section in header coordinates; null when the section has none.
+    QRect filterButtonRect(int logical) const;
+    int sectionWidthHint(int logical) const { return sectionSizeFromContents(logical).width(); }
+
+signals:
+    void filterButtonClicked(int logical);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override;
+    QSize sectionSizeFromContents(int logical) const override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    bool hasButton(int logical) const;
+    QRect buttonRect(const QRect& section) const;
+
+    bool m_buttons = true;
+    int m_pressed = -1;
+    std::function<bool(int)> m_canFilter;
+    std::function<bool(int)> m_isFiltered;
+};
+
+// The vertical header used as a row indicator: no numbers, a marker at the focused row.
+class IndicatorHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit IndicatorHeader(QWidget* parent = nullptr);
+    void setFocusedRow(int row);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override;
+    QSize sectionSizeFromContents(int logical) const override;
+
+private:
+    int m_focused = -1;
+};
