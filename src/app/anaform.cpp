@@ -103,6 +103,9 @@ void TForm1::kur()
     };
     for (int i = 0; i < kSekmeSayisi; ++i) sayfalar_->addTab(sekmeler_[size_t(i)], QString::fromUtf8(kSekmeBasliklari[i]));
     connect(sayfalar_, &QTabWidget::currentChanged, this, &TForm1::sayfaDegisti);
+    auto* stokSekmesi = static_cast<StokListesiSekmesi*>(sekmeler_[size_t(Sekme::StokListesi)]);
+    connect(ara_, &QToolButton::clicked, stokSekmesi, &StokListesiSekmesi::SpeedButton2Click);
+    connect(temizle_, &QToolButton::clicked, stokSekmesi, &StokListesiSekmesi::SpeedButton1Click);
     oncekiSayfa_ = sekmeler_[0];
     dikey->addWidget(sayfalar_, 1);
 
@@ -291,6 +294,11 @@ void TForm1::SepetiAl()
     if (auto* sepet = sekmeler_[size_t(Sekme::Sepet)]) QMetaObject::invokeMethod(sepet, "SepetiAl", Qt::DirectConnection);
 }
 
+void TForm1::SepeteEkleVeyaDegistir(Sekme kaynak, int stokno)
+{
+    if (sepeteEkle_) sepeteEkle_(kaynak, stokno);
+}
+
 void TForm1::sayfaDegisti(int index)
 {
     auto* yeni = qobject_cast<SekmeSayfasi*>(sayfalar_->widget(index));
@@ -357,6 +365,7 @@ bool TForm1::GirisYap()
 void TForm1::KullaniciTipiDuzeni()
 {
     const int tip = sbilgi_.MusteriTipi();
+    for (auto* s : sekmeler_) s->KullaniciTipiUygula(tip);
     if (tip == 1 || tip == 2) {
         baskaCariSec_->show();
         raporlar_->setVisible(true);

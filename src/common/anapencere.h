@@ -52,4 +52,8 @@ public:
     virtual void stokAra(const QString& metin) = 0;
     // Reloads the basket from the server.
     virtual void SepetiAl() = 0;
+    // The add-or-change path of a stock row: the item's basket line when it is in the basket
+    // already, else a new line from the list `kaynak` (stock, new stock or campaign), whose
+    // dataset stands on the item.
+    virtual void SepeteEkleVeyaDegistir(Sekme kaynak, int stokno) = 0;
 };

@@ -21,6 +21,8 @@ public:
     // Called by the page control when the tab becomes the visible page / stops being it.
     virtual void Gosterildi() {}
     virtual void Gizlendi() {}
+    // The layout by user type, applied once after login.
+    virtual void KullaniciTipiUygula(int tip) { Q_UNUSED(tip); }
 
 protected:
     AnaPencere& ana() { return ana_; }

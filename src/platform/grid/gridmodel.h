@@ -58,6 +58,7 @@ public:
     const GridColumn& column(int c) const { return m_columns[c]; }
     int columnOf(QStringView key) const; // by GridColumn::key(), case-insensitive; -1 when absent
     void setColumnVisible(int c, bool visible) { m_columns[c].visible = visible; }
+    void setColumnWidthHint(int c, int width) { m_columns[c].width = width; }
     void setColumnOffered(int c, bool offered) { m_columns[c].offeredToChooser = offered; }
     int fieldOf(int c) const; // dataset field index of a column, -1 when unbound or missing
 

@@ -204,8 +204,10 @@ const GridColumn* GridView::column(QStringView key) const {
 void GridView::setColumnVisible(const QString& key, bool visible) {
     const int c = columnIndex(key);
     if (c < 0) return;
+    const bool wasHidden = m_table->isColumnHidden(c);
     m_model->setColumnVisible(c, visible);
     m_table->setColumnHidden(c, !visible);
+    if (visible && wasHidden && m_model->column(c).width > 0) m_header->resizeSection(c, m_model->column(c).width);
     m_footer->update();
 }
 
@@ -221,12 +223,16 @@ void GridView::setColumnOffered(const QString& key, bool offered) {
 
 void GridView::setColumnWidth(const QString& key, int width) {
     const int c = columnIndex(key);
-    if (c >= 0) m_header->resizeSection(c, width);
+    if (c < 0) return;
+    // A hidden column keeps the width for when it is shown again.
+    m_model->setColumnWidthHint(c, width);
+    m_header->resizeSection(c, width);
 }
 
 int GridView::columnWidth(const QString& key) const {
     const int c = columnIndex(key);
-    return c < 0 ? 0 : m_header->sectionSize(c);
+    if (c < 0) return 0;
+    return m_table->isColumnHidden(c) ? m_model->column(c).width : m_header->sectionSize(c);
 }
 
 QMenu* GridView::createColumnChooserMenu(QWidget* parent) {
