@@ -1,49 +1,188 @@
-// kolvera-sunucu: the reference application server.
-#include "server.h"
+// kolvera-sunucu: the reference application server and the distributor's web host.
+#include "app.h"
+#include "demo.h"
+#include "rules.h"
+#include "web/webhost.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
+namespace {
+
+void say(const QString& s) {
+    std::fprintf(stderr, "%s\n", qPrintable(s));
+}
+
+bool intOption(const QCommandLineParser& p, const QCommandLineOption& o, int lo, int hi, int* out) {
+    bool ok = false;
+    const int v = p.value(o).toInt(&ok);
+    if (!ok || v < lo || v > hi) {
+        say(QStringLiteral("Geçersiz değer --%1: %2").arg(o.names().first(), p.value(o)));
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+// --bind-identity ID=USER: binds a computer identity to a user name (a representative's computer).
+bool bindIdentity(Database& db, const QString& binding) {
+    const int eq = binding.lastIndexOf(QLatin1Char('='));
+    if (eq <= 0 || eq == binding.size() - 1) {
+        say(QStringLiteral("--bind-identity KİMLİK=KULLANICI biçiminde olmalı: %1").arg(binding));
+        return false;
+    }
+    const QString id = binding.left(eq).trimmed(), user = binding.mid(eq + 1).trimmed().toUpper();
+    try {
+        bool found = false;
+        db.transaction(Database::Mode::Write, [&](Sql& sql) {
+            const QVariant no =
+                sql.scalar(QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi = ?"), {user});
+            if (!no.isValid()) return;
+            found = true;
+            sql.exec(QStringLiteral("DELETE FROM bilgisayarlar WHERE bilgisayarid = ?"), {id});
+            sql.exec(
+                QStringLiteral(
+                    "INSERT INTO bilgisayarlar (bilgisayarid, kullanici, kayit_tarihi) VALUES (?, ?, ?)"),
+                {id, no, rules::oleNow()});
+        });
+        if (!found)
+            say(QStringLiteral("Kullanıcı bulunamadı: %1").arg(user));
+        else
+            say(QStringLiteral("%1 kimliği %2 kullanıcısına bağlandı").arg(id, user));
+        return found;
+    } catch (const wire::Error& e) {
+        say(e.message());
+        return false;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The pictures and reports are drawn with Qt's fonts, which need a GUI application; the
+    // server shows no window, so the offscreen platform serves on machines without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kolvera-sunucu"));
 
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Kolvera B2B uygulama sunucusu"));
+    p.setApplicationDescription(QStringLiteral("Kolvera B2B uygulama sunucusu ve web sunucusu"));
     p.addHelpOption();
     QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Dinlenecek TCP kapısı (9090)."),
                                QStringLiteral("kapı"), QStringLiteral("9090"));
     QCommandLineOption bindOpt(QStringLiteral("bind"), QStringLiteral("Dinlenecek adres (127.0.0.1)."),
                                QStringLiteral("adres"), QStringLiteral("127.0.0.1"));
     QCommandLineOption quietOpt(QStringLiteral("quiet"), QStringLiteral("Çağrı günlüğünü yazma."));
-    p.addOptions({portOpt, bindOpt, quietOpt});
+    QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("SQLite veritabanı dosyası (kolvera.db)."),
+                             QStringLiteral("dosya"), QStringLiteral("kolvera.db"));
+    QCommandLineOption demoOpt(QStringLiteral("demo"),
+                               QStringLiteral("Veritabanı yeni ya da boşsa tanıtım verisiyle doldur."));
+    QCommandLineOption stockOpt(QStringLiteral("stock"),
+                                QStringLiteral("Tanıtım verisindeki stok sayısı (3000)."),
+                                QStringLiteral("sayı"), QStringLiteral("3000"));
+    QCommandLineOption strictOpt(
+        QStringLiteral("demo-strict"),
+        QStringLiteral("Tanıtım veritabanında tanınmayan bilgisayarları bayiye bağlama."));
+    QCommandLineOption versionOpt(
+        QStringLiteral("version"),
+        QStringLiteral("Yayımlanan program sürümü (5); farklıysa istemci günceller."),
+        QStringLiteral("sürüm"), QStringLiteral("5"));
+    QCommandLineOption webOpt(QStringLiteral("web-port"),
+                              QStringLiteral("Web sunucusunun kapısı (8080; 0 kapalı)."),
+                              QStringLiteral("kapı"), QStringLiteral("8080"));
+    QCommandLineOption setupOpt(QStringLiteral("setup-file"),
+                                QStringLiteral("/exe/KolveraSetup.exe olarak yayımlanan kurulum dosyası."),
+                                QStringLiteral("dosya"));
+    QCommandLineOption bindIdOpt(
+        QStringLiteral("bind-identity"),
+        QStringLiteral("Bir bilgisayar kimliğini kullanıcıya bağla (KİMLİK=KULLANICI; "
+                       "birden çok kez verilebilir)."),
+        QStringLiteral("kimlik=kullanıcı"));
+    p.addOptions({portOpt, bindOpt, quietOpt, dbOpt, demoOpt, stockOpt, strictOpt, versionOpt, webOpt,
+                  setupOpt, bindIdOpt});
     p.process(app);
 
     ServerOptions o;
-    bool ok = false;
-    const int port = p.value(portOpt).toInt(&ok);
-    if (!ok || port < 0 || port > 65535) {
-        std::fprintf(stderr, "Geçersiz kapı: %s\n", qPrintable(p.value(portOpt)));
+    int port = 0, webPort = 0, stock = 0, version = 0;
+    if (!intOption(p, portOpt, 0, 65535, &port) || !intOption(p, webOpt, 0, 65535, &webPort) ||
+        !intOption(p, stockOpt, 1, 5000000, &stock) || !intOption(p, versionOpt, 1, 1000000, &version))
         return 2;
-    }
     o.port = quint16(port);
     if (!o.bind.setAddress(p.value(bindOpt))) {
-        std::fprintf(stderr, "Geçersiz adres: %s\n", qPrintable(p.value(bindOpt)));
+        say(QStringLiteral("Geçersiz adres: %1").arg(p.value(bindOpt)));
         return 2;
     }
     o.log = !p.isSet(quietOpt);
 
-    ReferenceServer server(std::make_shared<ServerContext>(o));
-    if (!server.start()) {
-        std::fprintf(stderr, "Dinlenemiyor: %s\n", qPrintable(server.error()));
+    DatabaseOptions dbo;
+    dbo.path = QFileInfo(p.value(dbOpt)).absoluteFilePath();
+    AppSettings s;
+    s.version = version;
+    s.demoStrict = p.isSet(strictOpt);
+    s.setupFile = p.value(setupOpt);
+    auto ctx = std::make_shared<AppContext>(o, dbo, s);
+
+    QString error;
+    if (!ctx->db.ensureSchema(&error)) {
+        say(QStringLiteral("Veritabanı hazırlanamadı: %1").arg(error));
         return 1;
     }
-    std::fprintf(stderr, "kolvera-sunucu %s:%u adresinde dinliyor\n", qPrintable(o.bind.toString()), server.port());
+    if (p.isSet(demoOpt)) {
+        if (ctx->db.isEmpty()) {
+            DemoOptions d;
+            d.stockCount = stock;
+            say(QStringLiteral("Tanıtım verisi oluşturuluyor (%1 stok)...").arg(stock));
+            if (!fillDemoDatabase(ctx->db, d, &error)) {
+                say(QStringLiteral("Tanıtım verisi oluşturulamadı: %1").arg(error));
+                return 1;
+            }
+        } else {
+            say(QStringLiteral("Veritabanında veri var; tanıtım verisi yeniden oluşturulmadı."));
+        }
+    }
+    for (const QString& binding : p.values(bindIdOpt))
+        if (!bindIdentity(ctx->db, binding)) return 2;
+
+    ReferenceServer server(ctx);
+    if (!server.start()) {
+        say(QStringLiteral("Dinlenemiyor: %1").arg(server.error()));
+        return 1;
+    }
+    say(QStringLiteral("kolvera-sunucu %1:%2 adresinde dinliyor (veritabanı %3)")
+            .arg(o.bind.toString())
+            .arg(server.port())
+            .arg(dbo.path));
+
+    std::unique_ptr<WebHost> web;
+    if (webPort != 0) {
+        WebHostOptions wo;
+        wo.bind = o.bind;
+        wo.port = quint16(webPort);
+        wo.setupFile = s.setupFile;
+        WebHostData wd;
+        AppContext* appCtx = ctx.get();
+        wd.picture = [appCtx](int stokNo) -> std::optional<QByteArray> {
+            try {
+                return stockPicture(*appCtx, stokNo);
+            } catch (const wire::Error&) {
+                return std::nullopt;
+            }
+        };
+        wd.storeForm = [appCtx](const QString& kind, const QList<QPair<QString, QString>>& fields,
+                                const QString& peer) { return storeWebForm(*appCtx, kind, fields, peer); };
+        web = std::make_unique<WebHost>(wo, wd);
+        if (!web->start()) {
+            say(QStringLiteral("Web sunucusu dinleyemiyor: %1").arg(web->error()));
+            return 1;
+        }
+        say(QStringLiteral("web sunucusu %1:%2 adresinde dinliyor").arg(o.bind.toString()).arg(web->port()));
+    }
+
     // A signal only sets a flag; the event loop looks at it (quitting from a handler is unsafe).
     static volatile std::sig_atomic_t stopRequested = 0;
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
@@ -54,6 +193,7 @@ int main(int argc, char** argv)
     });
     poll.start(200);
     const int rc = app.exec();
+    if (web) web->stop();
     server.stop();
     return rc;
 }

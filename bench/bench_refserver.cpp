@@ -1,0 +1,250 @@
+// Reference server speed, as ratios against baselines measured in the same run:
+// - small calls per second with 50 connections calling at once (EchoString and a real call,
+//   SepetSayisi), against a plain TCP echo server driven by the same load generator, with the
+//   resident memory before and after the load;
+// - the stock search for a common word on a 200,000-item catalogue, timed inside the server
+//   (the handler with its transaction, no network).
+//
+// Default runs take a few seconds per load. A long run shows memory staying flat:
+//   KOLVERA_BENCH_SECONDS=120 build/bench/bench_refserver --benchmark_filter=SmallCalls
+// KOLVERA_BENCH_STOCK sets the catalogue size of the search (default 200000); the catalogue is
+// made once and kept in the temporary folder for later runs.
+#include "app.h"
+#include "demo.h"
+#include "server/connection.h"
+#include "server/proxy.h"
+#include "wire/codec.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+constexpr int kClients = 50;
+
+double envNumber(const char* name, double otherwise) {
+    bool ok = false;
+    const double v = qEnvironmentVariable(name).toDouble(&ok);
+    return ok && v > 0 ? v : otherwise;
+}
+
+double residentMb() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    long size = 0, resident = 0;
+    const int n = std::fscanf(f, "%ld %ld", &size, &resident);
+    std::fclose(f);
+    return n == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+// A plain TCP echo server, one thread per connection: the cost floor of a round trip.
+class EchoServer : public QThread {
+public:
+    EchoServer() {
+        listener_.listen(QHostAddress::LocalHost, 0);
+        port = listener_.serverPort();
+        listener_.moveToThread(this);
+    }
+    ~EchoServer() override {
+        stop = true;
+        wait();
+        for (auto& t : sessions_)
+            t->wait();
+    }
+    quint16 port = 0;
+    std::atomic<bool> stop{false};
+
+protected:
+    void run() override {
+        while (!stop) {
+            if (!listener_.waitForNewConnection(100)) continue;
+            while (QTcpSocket* s = listener_.nextPendingConnection()) {
+                const qintptr fd = s->socketDescriptor();
+                s->setParent(nullptr);
+                // The descriptor moves to the session thread's own socket.
+                const qintptr own = ::dup(fd);
+                delete s;
+                sessions_.push_back(std::unique_ptr<QThread>(QThread::create([this, own] {
+                    QTcpSocket c;
+                    c.setSocketDescriptor(own);
+                    c.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+                    while (!stop && c.state() == QAbstractSocket::ConnectedState) {
+                        if (c.bytesAvailable() == 0 && !c.waitForReadyRead(100)) continue;
+                        c.write(c.readAll());
+                        c.waitForBytesWritten(1000);
+                    }
+                })));
+                sessions_.back()->start();
+            }
+        }
+    }
+
+private:
+    QTcpServer listener_;
+    std::vector<std::unique_ptr<QThread>> sessions_;
+};
+
+// Runs `call` on kClients threads for `seconds`; returns calls per second.
+template <typename Setup> double load(double seconds, Setup setup) {
+    std::atomic<qint64> calls{0};
+    std::atomic<bool> go{false}, done{false};
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int i = 0; i < kClients; ++i)
+        threads.push_back(std::unique_ptr<QThread>(QThread::create([&] {
+            auto call = setup();
+            while (!go)
+                QThread::yieldCurrentThread();
+            qint64 n = 0;
+            while (!done) {
+                call();
+                ++n;
+            }
+            calls += n;
+        })));
+    for (auto& t : threads)
+        t->start();
+    QThread::msleep(300); // every client connected
+    QElapsedTimer timer;
+    timer.start();
+    go = true;
+    QThread::msleep(qint64(seconds * 1000));
+    done = true;
+    for (auto& t : threads)
+        t->wait();
+    return double(calls) / (double(timer.nsecsElapsed()) / 1e9);
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::shared_ptr<AppContext> app;
+    std::unique_ptr<ReferenceServer> server;
+    explicit Fixture(const QString& db) {
+        ServerOptions so;
+        so.port = 0;
+        so.log = false;
+        DatabaseOptions dbo;
+        dbo.path = db;
+        app = std::make_shared<AppContext>(so, dbo, AppSettings{});
+        server = std::make_unique<ReferenceServer>(app);
+        server->start();
+    }
+};
+
+std::unique_ptr<Connection> open(quint16 port) {
+    auto c = std::make_unique<Connection>();
+    c->params()[QLatin1String(Connection::kHostName)] = QStringLiteral("127.0.0.1");
+    c->params()[QLatin1String(Connection::kPort)] = QString::number(port);
+    c->open();
+    return c;
+}
+
+void BM_SmallCalls50Connections(benchmark::State& state) {
+    const double seconds = envNumber("KOLVERA_BENCH_SECONDS", 2);
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("bench.db"));
+    createDemoDatabase(db, DemoOptions::small());
+    Fixture f(db);
+    const quint16 port = f.server->port();
+    std::unique_ptr<TSonucBilgisi> manager;
+    {
+        auto c = open(port);
+        manager = TServerMethods1Client(c.get()).BuyukGetir(QLatin1String(demo::kManagerIdentity));
+    }
+    EchoServer echo;
+    echo.start();
+    // The echo clients send the bytes of an EchoString call frame and read the same back.
+    wire::Message m;
+    m.op = wire::Op::Call;
+    m.method = QStringLiteral("TServerMethods1.EchoString");
+    m.params = {QStringLiteral("Merhaba")};
+    const QByteArray frame = wire::encodeMessage(m);
+
+    for (auto _ : state) {
+        const double rssBefore = residentMb();
+        const double raw = load(seconds, [&] {
+            auto s = std::make_shared<QTcpSocket>();
+            s->connectToHost(QHostAddress::LocalHost, echo.port);
+            s->waitForConnected(5000);
+            s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            return [s, &frame] {
+                wire::writeFrame(*s, frame);
+                s->waitForBytesWritten(5000);
+                benchmark::DoNotOptimize(wire::readFrame(*s, 1 << 20, 5000));
+            };
+        });
+        const double echoCalls = load(seconds, [&] {
+            auto c = std::shared_ptr<Connection>(open(port));
+            auto p = std::make_shared<TServerMethods1Client>(c.get());
+            return [c, p] { benchmark::DoNotOptimize(p->EchoString(QStringLiteral("Merhaba"))); };
+        });
+        const double realCalls = load(seconds, [&] {
+            auto c = std::shared_ptr<Connection>(open(port));
+            auto p = std::make_shared<TServerMethods1Client>(c.get());
+            auto who = std::shared_ptr<TSonucBilgisi>(manager->Kopya());
+            return [c, p, who] { benchmark::DoNotOptimize(p->SepetSayisi(who->Kopya())); };
+        });
+        const double rssAfter = residentMb();
+        state.counters["tcp_echo_calls_per_s"] = raw;
+        state.counters["EchoString_calls_per_s"] = echoCalls;
+        state.counters["SepetSayisi_calls_per_s"] = realCalls;
+        state.counters["EchoString_vs_tcp"] = echoCalls / raw;
+        state.counters["SepetSayisi_vs_tcp"] = realCalls / raw;
+        state.counters["rss_before_MB"] = rssBefore;
+        state.counters["rss_after_MB"] = rssAfter;
+    }
+}
+BENCHMARK(BM_SmallCalls50Connections)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_StockSearchCommonWord(benchmark::State& state) {
+    const int stock = int(envNumber("KOLVERA_BENCH_STOCK", 200000));
+    const QString db = QDir::temp().filePath(QStringLiteral("kolvera-bench-%1.db").arg(stock));
+    DemoOptions o;
+    o.stockCount = stock;
+    o.today = QDate(2024, 9, 15);
+    if (!createDemoDatabase(db, o)) {
+        state.SkipWithError("the catalogue could not be made");
+        return;
+    }
+    Fixture f(db);
+    const wire::Method* m = wire::findMethod(u"StokAraGetir");
+    const Handler* h = f.app->dispatcher.find(*m);
+    QByteArray session;
+    {
+        auto c = open(f.server->port());
+        auto s = TServerMethods1Client(c.get()).BuyukGetir(QLatin1String(demo::kDealerIdentity));
+        session = s->toJson();
+    }
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        ServerCall call{
+            *m, {QStringLiteral("FILTRE"), wire::JsonText{session}}, {}, {}, {}, {}, 0, f.app.get(), {}};
+        (*h)(call);
+        rows = std::get<wire::TablePtr>(call.result)->rowCount;
+    }
+    state.counters["catalogue"] = stock;
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_StockSearchCommonWord)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The pictures need a GUI application; none is shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,160 @@
+// The catalogue: StokAraGetir, YenilerVer2, KampanyaliVer2.
+#include "handlers.h"
+
+using rules::Table;
+
+CustomerRates customerRates(Sql& sql, int carino) {
+    CustomerRates r;
+    QSqlQuery c =
+        sql.exec(QStringLiteral("SELECT iskonto1, iskonto2 FROM cariler WHERE carino = ?"), {carino});
+    if (c.next()) {
+        r.own1 = c.value(0).toDouble();
+        r.own2 = c.value(1).toDouble();
+    }
+    QSqlQuery g = sql.exec(QStringLiteral("SELECT anagrup, oran FROM grup_iskontolari"));
+    while (g.next())
+        r.group.insert(g.value(0).toString(), g.value(1).toDouble());
+    return r;
+}
+
+std::array<double, 4> itemRates(const CustomerRates& r, const QString& anagrup, double extra, bool campaign) {
+    if (campaign) return {extra, 0, 0, 0};
+    return {r.own1, r.own2, r.group.value(anagrup, 0.0), extra};
+}
+
+namespace {
+
+// The columns of every stock list (search, new stock, campaign stock).
+const std::vector<Table::Col>& stockColumns() {
+    static const std::vector<Table::Col> cols = {
+        {"DURUM", FieldType::Integer},
+        {"OEM1", FieldType::Text, 30},
+        {"OEM2", FieldType::Text, 30},
+        {"OEM3", FieldType::Text, 30},
+        {"BARKOD", FieldType::Text, 30},
+        {"FINISHKOD", FieldType::Text, 30},
+        {"ARAMA", FieldType::Text, 200},
+        {"URETICIKODU", FieldType::Text, 30},
+        {"ADI", FieldType::Text, 100},
+        {"OEM4", FieldType::Text, 30},
+        {"STOK_STOKNO", FieldType::Integer},
+        {"RESIM", FieldType::Integer},
+        {"BARKOD_BARKODNO", FieldType::Text, 30},
+        {"DIGERADI", FieldType::Text, 100},
+        {"DPKOD", FieldType::Text, 30},
+        {"OEMNO", FieldType::Text, 30},
+        {"BIRIM", FieldType::Text, 10},
+        {"MARKA", FieldType::Text, 30},
+        {"MODEL", FieldType::Text, 60},
+        {"ANAGRUP", FieldType::Text, 30},
+        {"ALTGRUP", FieldType::Text, 30},
+        {"DEPARTMAN", FieldType::Text, 30},
+        {"OZELKOD", FieldType::Text, 30},
+        {"KALAN", FieldType::Float},
+        {"PKOD", FieldType::Text, 30},
+        {"KDV", FieldType::Float},
+        {"ALINANSIPARIS", FieldType::Float},
+        {"VERILENSIPARIS", FieldType::Float},
+        {"LISTEFIYAT1", FieldType::Float},
+        {"KAMPFIYAT", FieldType::Float},
+        {"ESKIFIYAT", FieldType::Float},
+        {"FIYAT", FieldType::Float},
+        {"Y", FieldType::Integer},
+        {"K", FieldType::Integer},
+        {"IND1", FieldType::Float},
+        {"IND2", FieldType::Float},
+        {"IND3", FieldType::Float},
+        {"IND4", FieldType::Float},
+        {"INDIRIM", FieldType::Float},
+        {"INDIRIMYAZI", FieldType::Text, 30},
+        {"NETFIYAT", FieldType::Float},
+        {"KDVDAHIL", FieldType::Float},
+    };
+    return cols;
+}
+
+const QString kStockSelect = QStringLiteral(
+    "SELECT durum, oem1, oem2, oem3, barkod, finishkod, arama, ureticikodu, adi, oem4, stokno, resim, "
+    "barkodno, "
+    "digeradi, dpkod, oemno, birim, marka, model, anagrup, altgrup, departman, ozelkod, kalan, pkod, kdv, "
+    "alinansiparis, verilensiparis, listefiyat, kampfiyat, yeni, kampanya, ekiskonto FROM stoklar ");
+
+constexpr int kMaxRows = 1000;
+
+// Rows of kStockSelect priced for one customer. In the campaign list FIYAT is the campaign
+// price and ESKIFIYAT the list price; elsewhere FIYAT is what goes into the basket.
+Table stockTable(QSqlQuery& q, const CustomerRates& rates) {
+    Table t(stockColumns());
+    QVariantList v;
+    while (q.next()) {
+        v.clear();
+        for (int i = 0; i <= 27; ++i)
+            v << q.value(i); // DURUM .. VERILENSIPARIS
+        const double list = q.value(28).toDouble();
+        const double camp = q.value(29).toDouble();
+        const int yeni = q.value(30).toInt();
+        const bool campaign = q.value(31).toInt() == 1 && camp > 0;
+        const double extra = q.value(32).toDouble();
+        const double price = campaign ? camp : list;
+        const auto r = itemRates(rates, q.value(19).toString(), extra, campaign);
+        const double net = rules::round2(rules::cascade(price, r));
+        const double total = price > 0 ? rules::round2((1.0 - rules::cascade(1.0, r)) * 100.0) : 0.0;
+        v << list << (campaign ? camp : 0.0) << list << price << yeni << (campaign ? 1 : 0) << r[0] << r[1]
+          << r[2] << r[3] << total << rules::discountText(r) << net
+          << rules::round2(net * (1.0 + q.value(25).toDouble() / 100.0));
+        t.row(v);
+    }
+    return t;
+}
+
+// The customer whose prices a list shows; representatives without a chosen customer see list prices.
+CustomerRates ratesFor(Sql& sql, const Caller& who, int carino) {
+    if (carino == 0 && who.representative()) return customerRates(sql, 0);
+    requireCustomerFor(sql, who, carino);
+    return customerRates(sql, carino);
+}
+
+void stokAraGetir(ServerCall& c, Sql& sql) {
+    const QString kod = c.str(0);
+    rules::checkLength(kod, 100, QStringLiteral("Arama metni"));
+    auto bilgi = c.record<TSonucBilgisi>(1);
+    const Caller who = authenticate(sql, bilgi.get());
+    const CustomerRates rates = ratesFor(sql, who, bilgi->CARINO());
+    const QStringList words = rules::searchWords(kod);
+    QString where;
+    QVariantList values;
+    for (const QString& w : words) {
+        where += where.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" AND ");
+        where += QStringLiteral("arama_anahtari LIKE ? ESCAPE '!'");
+        values << rules::likePattern(w);
+    }
+    QSqlQuery q = sql.exec(kStockSelect + where +
+                               QStringLiteral(" ORDER BY durum DESC, finishkod LIMIT %1").arg(kMaxRows),
+                           values);
+    c.result = stockTable(q, rates).value();
+}
+
+void yenilerVer2(ServerCall& c, Sql& sql) {
+    const int carino = c.i32(0);
+    requireCustomer(sql, carino);
+    QSqlQuery q =
+        sql.exec(kStockSelect + QStringLiteral("WHERE yeni = 1 ORDER BY finishkod LIMIT %1").arg(kMaxRows));
+    c.result = stockTable(q, customerRates(sql, carino)).value();
+}
+
+void kampanyaliVer2(ServerCall& c, Sql& sql) {
+    const int carino = c.i32(0);
+    requireCustomer(sql, carino);
+    QSqlQuery q = sql.exec(
+        kStockSelect +
+        QStringLiteral("WHERE kampanya = 1 AND kampfiyat > 0 ORDER BY finishkod LIMIT %1").arg(kMaxRows));
+    c.result = stockTable(q, customerRates(sql, carino)).value();
+}
+
+} // namespace
+
+void registerStockMethods(Dispatcher& d) {
+    addRead(d, "StokAraGetir", stokAraGetir);
+    addRead(d, "YenilerVer2", yenilerVer2);
+    addRead(d, "KampanyaliVer2", kampanyaliVer2);
+}
