@@ -104,6 +104,15 @@ void TForm1::kur()
     for (int i = 0; i < kSekmeSayisi; ++i) sayfalar_->addTab(sekmeler_[size_t(i)], QString::fromUtf8(kSekmeBasliklari[i]));
     connect(sayfalar_, &QTabWidget::currentChanged, this, &TForm1::sayfaDegisti);
     auto* stokSekmesi = static_cast<StokListesiSekmesi*>(sekmeler_[size_t(Sekme::StokListesi)]);
+    auto* sepetSekmesi = static_cast<SepetSekmesi*>(sekmeler_[size_t(Sekme::Sepet)]);
+    sepetSekmesi->setListeVerisi([this](Sekme s) -> Dataset* {
+        switch (s) {
+        case Sekme::StokListesi: return &static_cast<StokListesiSekmesi*>(sekmeler_[size_t(s)])->stok();
+        case Sekme::YeniStoklar: return &static_cast<YeniStoklarSekmesi*>(sekmeler_[size_t(s)])->yeniler();
+        case Sekme::Kampanyali: return &static_cast<KampanyaliSekmesi*>(sekmeler_[size_t(s)])->kampstok();
+        default: return nullptr;
+        }
+    });
     connect(ara_, &QToolButton::clicked, stokSekmesi, &StokListesiSekmesi::SpeedButton2Click);
     connect(temizle_, &QToolButton::clicked, stokSekmesi, &StokListesiSekmesi::SpeedButton1Click);
     oncekiSayfa_ = sekmeler_[0];
@@ -290,13 +299,13 @@ void TForm1::stokAra(const QString& metin)
 
 void TForm1::SepetiAl()
 {
-    // The basket tab reloads itself; it is the one place that knows the basket.
-    if (auto* sepet = sekmeler_[size_t(Sekme::Sepet)]) QMetaObject::invokeMethod(sepet, "SepetiAl", Qt::DirectConnection);
+    // The basket tab is the one place that knows the basket.
+    static_cast<SepetSekmesi*>(sekmeler_[size_t(Sekme::Sepet)])->SepetiAl();
 }
 
 void TForm1::SepeteEkleVeyaDegistir(Sekme kaynak, int stokno)
 {
-    if (sepeteEkle_) sepeteEkle_(kaynak, stokno);
+    static_cast<SepetSekmesi*>(sekmeler_[size_t(Sekme::Sepet)])->SepeteEkleVeyaDegistir(kaynak, stokno);
 }
 
 void TForm1::sayfaDegisti(int index)

@@ -53,8 +53,6 @@ public:
     void stokAra(const QString& metin) override;
     void SepetiAl() override;
     void SepeteEkleVeyaDegistir(Sekme kaynak, int stokno) override;
-    // Who takes a stock row into the basket (the basket screens register themselves).
-    void setSepeteEkle(std::function<void(Sekme, int)> f) { sepeteEkle_ = std::move(f); }
 
     // Writes the header from the session record (user, customer, representative line).
     void AnaBilgiAl();
@@ -87,7 +85,6 @@ private:
     Connection bagc_;
     int _acilisadet = 0;
     GirisIslevi giris_;
-    std::function<void(Sekme, int)> sepeteEkle_;
 
     QLabel* kullaniciDegeri_ = nullptr;
     QLabel* firmaDegeri_ = nullptr;

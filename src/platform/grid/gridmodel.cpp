@@ -372,7 +372,8 @@ const GridModel::ValueIndex& GridModel::valueIndex(int c) const {
     vi.keys.assign(size_t(n), 0);
     if (n == 0) return vi;
     const int f = fieldOf(c);
-    if (f >= 0) {
+    // A dataset going away (its owner is being destroyed) leaves nothing to add up.
+    if (f >= 0 && m_ds && f < m_ds->fieldCount()) {
         const ColumnData& col = m_ds->store().columns[size_t(f)];
         const auto isNull = [&](int r) { return col.isNull(r); };
         switch (col.type) {
@@ -689,7 +690,8 @@ double GridModel::summaryValue(const GridSummary& s, const std::vector<int>& rec
         f = m_ds && m_attached ? m_ds->fieldIndex(s.field) : -1;
     else if (c >= 0)
         f = fieldOf(c);
-    if (f >= 0) {
+    // A dataset going away (its owner is being destroyed) leaves nothing to add up.
+    if (f >= 0 && m_ds && f < m_ds->fieldCount()) {
         const ColumnData& col = m_ds->store().columns[size_t(f)];
         const bool nulls = !col.nulls.isEmpty();
         switch (col.type) {
