@@ -12,6 +12,8 @@
 #include "catalogue/stoklistesisekmesi.h"
 #include "catalogue/yenistoklarsekmesi.h"
 #include "common/deployment.h"
+#include "console/seccari.h"
+#include "files/dosyaindir.h"
 #include "common/endpoints.h"
 #include "common/simgeler.h"
 #include "common/utils.h"
@@ -114,6 +116,7 @@ void TForm1::kur()
         }
     });
     connect(ara_, &QToolButton::clicked, stokSekmesi, &StokListesiSekmesi::SpeedButton2Click);
+    connect(baskaCariSec_, &QPushButton::clicked, this, &TForm1::CariDegistir);
     connect(temizle_, &QToolButton::clicked, stokSekmesi, &StokListesiSekmesi::SpeedButton1Click);
     oncekiSayfa_ = sekmeler_[0];
     dikey->addWidget(sayfalar_, 1);
@@ -280,7 +283,12 @@ BusyAnimation* TForm1::mesgulAnimasyonu(Sekme s)
     return nullptr;
 }
 
-void TForm1::sekmeyiGoster(Sekme s) { sayfalar_->setCurrentWidget(sekmeler_[size_t(s)]); }
+void TForm1::sekmeyiGoster(Sekme s)
+{
+    // A tab hidden for this user type (the campaign tab of a workshop) is never shown.
+    const int i = sayfalar_->indexOf(sekmeler_[size_t(s)]);
+    if (sayfalar_->isTabVisible(i)) sayfalar_->setCurrentIndex(i);
+}
 
 bool TForm1::sekmeAktifMi(Sekme s) const { return sayfalar_->currentWidget() == sekmeler_[size_t(s)]; }
 
@@ -365,10 +373,41 @@ bool TForm1::GirisYap()
         ok = giris_(*this);
     } else {
         Tgirisform giris(bagc_, sbilgi_);
+        giris.setKonsol([this](Connection& bag, TSonucBilgisi& bilgi) { return KonsoluAc(bag, bilgi); });
+        giris.setGuncelleme([&giris](int surum, Connection& bag) {
+            Tdosyaindir d(&giris, surum);
+            d.bag = &bag;
+            d.exec();
+        });
         ok = giris.exec() == QDialog::Accepted;
     }
     if (!ok) os::endProcess(0);
     return ok;
+}
+
+bool TForm1::KonsoluAc(Connection& bag, TSonucBilgisi& bilgi)
+{
+    if (konsol_) return konsol_(bag, bilgi);
+    Tseccari konsol(bag, bilgi, this);
+    konsol.SepetSayisiYaz();
+    konsol.TusSonuclari();
+    return konsol.exec() == QDialog::Accepted;
+}
+
+void TForm1::CariDegistir()
+{
+    KonsoluAc(bagc_, sbilgi_);
+    // Whatever the console's answer, the screens follow the session's customer.
+    AnaBilgiAl();
+    try {
+        SepetiAl();
+    } catch (...) {
+        showDefaultError(std::current_exception());
+    }
+    static_cast<StokListesiSekmesi*>(sekmeler_[size_t(Sekme::StokListesi)])->CariDegisti();
+    sekmeyiGoster(Sekme::StokListesi);
+    araedit_->selectAll();
+    araedit_->setFocus();
 }
 
 void TForm1::KullaniciTipiDuzeni()

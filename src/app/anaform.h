@@ -56,6 +56,13 @@ public:
 
     // Writes the header from the session record (user, customer, representative line).
     void AnaBilgiAl();
+    // "Başka Cari Seç": a representative chooses another customer in the console.
+    void CariDegistir();
+    // Opens the customer console on the shared connection and the session record; answers
+    // whether a customer was chosen. Replaceable so that tests can answer the console.
+    using KonsolIslevi = std::function<bool(Connection&, TSonucBilgisi&)>;
+    void setKonsolIslevi(KonsolIslevi f) { konsol_ = std::move(f); }
+    bool KonsoluAc(Connection& bag, TSonucBilgisi& bilgi);
     // Loads the tab badge counts from the server (runs on a worker).
     void BalonYaz();
     // Applies the layout by user type.
@@ -85,6 +92,7 @@ private:
     Connection bagc_;
     int _acilisadet = 0;
     GirisIslevi giris_;
+    KonsolIslevi konsol_;
 
     QLabel* kullaniciDegeri_ = nullptr;
     QLabel* firmaDegeri_ = nullptr;
