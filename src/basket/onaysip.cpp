@@ -16,14 +16,15 @@
 
 namespace {
 
-QFont sabitAralikli(int piksel)
+// The window style sets the program's font family everywhere; these labels need a fixed-pitch
+// one to line up, so they say so in a style of their own.
+QString sabitAralikli(int piksel, const char* renk = nullptr)
 {
-    QFont f(QStringLiteral("Courier New"));
-    f.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
-    f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(piksel);
-    f.setBold(true);
-    return f;
+    QString s = QStringLiteral("font-family: 'Courier New', 'Liberation Mono', 'DejaVu Sans Mono'; "
+                               "font-size: %1px; font-weight: bold;")
+                    .arg(piksel);
+    if (renk) s += QStringLiteral(" color: %1;").arg(QLatin1String(renk));
+    return s;
 }
 
 // Fills a radio group from a table whose first column is the number and the second the name.
@@ -70,7 +71,7 @@ TONAYSIP::TONAYSIP(QWidget* AOwner, Connection& c, const TSonucBilgisi& s, const
     auto* ust = new QHBoxLayout;
     auto grupKutusu = [&](const QString& baslik, int genislik, QButtonGroup*& grup) {
         auto* k = new QGroupBox(baslik, this);
-        k->setFixedWidth(genislik);
+        k->setMinimumWidth(genislik);
         auto* l = new QVBoxLayout(k);
         l->addStretch(1);
         grup = new QButtonGroup(k);
@@ -85,7 +86,7 @@ TONAYSIP::TONAYSIP(QWidget* AOwner, Connection& c, const TSonucBilgisi& s, const
 
     auto* firma = new QGroupBox(QStringLiteral("Kargo"), this);
     firma->setObjectName(QStringLiteral("GroupBox1"));
-    firma->setFixedWidth(224);
+    firma->setMinimumWidth(224);
     auto* fl = new QVBoxLayout(firma);
     kargocombo_ = new QComboBox(firma);
     kargocombo_->setObjectName(QStringLiteral("kargocombo"));
@@ -111,14 +112,13 @@ TONAYSIP::TONAYSIP(QWidget* AOwner, Connection& c, const TSonucBilgisi& s, const
 
     label2_ = new QLabel(this);
     label2_->setObjectName(QStringLiteral("Label2"));
-    label2_->setFont(sabitAralikli(16));
+    label2_->setStyleSheet(sabitAralikli(16));
     label2_->setTextFormat(Qt::PlainText);
     dikey->addWidget(label2_);
     label3_ = new QLabel(this);
     label3_->setObjectName(QStringLiteral("Label3"));
-    label3_->setFont(sabitAralikli(14));
+    label3_->setStyleSheet(sabitAralikli(14, "#c62828"));
     label3_->setWordWrap(true);
-    label3_->setStyleSheet(QStringLiteral("color: #c62828;"));
     dikey->addWidget(label3_);
     auto* soru = new QLabel(QStringLiteral("Yukarıda bilgileri verilen siparişi onaylıyor musunuz ?"), this);
     soru->setObjectName(QStringLiteral("Label1"));

@@ -216,10 +216,12 @@ SepetSekmesi::SepetSekmesi(AnaPencere& ana, QWidget* parent)
     auto* GroupBox2 = new QGroupBox(QStringLiteral("Mesaj"), Panel4);
     GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
     auto* gb = new QHBoxLayout(GroupBox2);
+    gb->setContentsMargins(8, 0, 8, 2);
     gb->addStretch(1);
     auto* Panel6 = new QWidget(GroupBox2);
     auto* toplamlar = new QGridLayout(Panel6);
-    toplamlar->setVerticalSpacing(1);
+    toplamlar->setContentsMargins(0, 0, 0, 0);
+    toplamlar->setVerticalSpacing(0);
     aratoplaml_ = deger(Panel6, "aratoplaml");
     indiriml_ = deger(Panel6, "indiriml");
     nettutarl_ = deger(Panel6, "nettutarl");

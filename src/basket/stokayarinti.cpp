@@ -4,6 +4,7 @@
 #include "common/endpoints.h"
 #include "common/simgeler.h"
 #include "platform/widgets/moneybox.h"
+#include "platform/widgets/picturebox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -82,7 +83,7 @@ void Tstokayarinti::kur()
     auto* resimAlani = new QWidget(this);
     auto* yigin = new QStackedLayout(resimAlani);
     yigin->setStackingMode(QStackedLayout::StackAll);
-    Image1 = new QLabel(resimAlani);
+    Image1 = new PictureBox(resimAlani);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(Logo(349, 100));
