@@ -20,7 +20,9 @@
 #include "files/dosyalarsekmesi.h"
 #include "files/sanalpossekmesi.h"
 #include "platform/os/os.h"
+#include "catalogue/gifresim.h"
 #include "platform/widgets/busyanimation.h"
+#include "platform/widgets/marquee.h"
 #include "server/async.h"
 #include "server/proxy.h"
 
@@ -83,8 +85,9 @@ void TForm1::kur()
     dikey->setSpacing(0);
 
     // 1. Upper banner strip: no height until a banner is loaded into it.
-    ustSerit_ = new QFrame(merkez);
+    ustSerit_ = new QLabel(merkez);
     ustSerit_->setObjectName(QStringLiteral("RxGIFAnimator2"));
+    ustSerit_->setAlignment(Qt::AlignCenter);
     ustSerit_->setFixedHeight(0);
     dikey->addWidget(ustSerit_);
 
@@ -126,8 +129,29 @@ void TForm1::kur()
     // 6. Bottom strip: the scrolling text and the lower banner go here.
     altPanel_ = new QFrame(merkez);
     altPanel_->setObjectName(QStringLiteral("Panel5"));
-    altPanel_->setFixedHeight(40);
+    altPanel_->setFixedHeight(kAltPanelYaziYuksekligi);
+    auto* alt = new QVBoxLayout(altPanel_);
+    alt->setContentsMargins(0, 0, 0, 0);
+    alt->setSpacing(0);
+    auto* resimSeridi = new PictureMarquee(altPanel_);
+    resimSeridi->setObjectName(QStringLiteral("RealTimeMarquee1"));
+    resimSeridi->hide();
+    resimSeridi->setFixedHeight(0);
+    alt->addWidget(resimSeridi, 1);
+    auto* kayanyazi = new Marquee(altPanel_);
+    kayanyazi->setObjectName(QStringLiteral("kayanyazi"));
+    kayanyazi->setFixedHeight(kAltPanelYaziYuksekligi);
+    kayanyazi->setItemSpacing(5);
+    // The scrolling text has its own face: Arial (or its metric twin), 24 pixels, not bold.
+    QFont yazi(QStringLiteral("Arial"));
+    yazi.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    yazi.setPixelSize(24);
+    yazi.setBold(false);
+    kayanyazi->setFont(yazi);
+    alt->addWidget(kayanyazi);
     dikey->addWidget(altPanel_);
+    bannerlar_ = {this, findChild<TGifResim*>(QStringLiteral("GifResim1")), ustSerit_, altPanel_, kayanyazi,
+                  resimSeridi, &_acilisadet};
 
     setCentralWidget(merkez);
 }
@@ -165,9 +189,10 @@ QWidget* TForm1::ustBilgiKur()
     yatay->addLayout(izgara, 1);
 
     // The header banner (loaded at start) sits right of the labels.
-    auto* banner = new QLabel(panel);
+    auto* banner = new TGifResim(panel);
     banner->setObjectName(QStringLiteral("GifResim1"));
     banner->setFixedSize(409, 100);
+    banner->setPixmap(VarsayilanBanner());
     yatay->addWidget(banner);
 
     genelMenu_ = new QMenu(this);
@@ -429,8 +454,11 @@ void TForm1::AcilisYuklemeleri(std::function<void()> bitince)
 {
     Async([this] {
         RunOnUi([this] { AnaBilgiAl(); });
+        BaslangicAdimlari(bannerlar_);
         BalonYaz();
-    }).Await([bitince = std::move(bitince)] {
+    }).Await([this, bitince = std::move(bitince)] {
+        // Offered once, when every start load has ended.
+        AcilisReklamGoster(*this, _acilisadet, reklamGoster_);
         if (bitince) bitince();
     });
 }

@@ -3,6 +3,8 @@
 // bottom strip. It owns the shared connection `bagc` and the session record `sbilgi`; each tab
 // is a widget of its own subsystem and reaches shared things through AnaPencere.
 
+#include "catalogue/acilisreklam.h"
+#include "catalogue/bannerlar.h"
 #include "common/anapencere.h"
 #include "server/connection.h"
 #include "session/baglantiu.h"
@@ -70,6 +72,10 @@ public:
     // Start loads on one worker; the continuation runs when they have ended.
     void AcilisYuklemeleri(std::function<void()> bitince = {});
 
+    // Shows the opening advertisements' window; replaceable so that tests can answer it.
+    void setReklamGoster(ReklamPenceresiGoster f) { reklamGoster_ = std::move(f); }
+    const BannerAlanlari& bannerlar() const { return bannerlar_; }
+
     QTabWidget* sayfalar() const { return sayfalar_; }
     SekmeSayfasi* sekmeSayfasi(Sekme s) const { return sekmeler_[size_t(s)]; }
     QMenu* genelMenu() const { return genelMenu_; }
@@ -108,6 +114,8 @@ private:
     QMenu* genelMenu_ = nullptr;
     QAction* siteBaglantisi_ = nullptr;
     QAction* raporlar_ = nullptr;
-    QFrame* ustSerit_ = nullptr;
+    QLabel* ustSerit_ = nullptr;
     QFrame* altPanel_ = nullptr;
+    BannerAlanlari bannerlar_;
+    ReklamPenceresiGoster reklamGoster_;
 };

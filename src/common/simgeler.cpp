@@ -164,3 +164,29 @@ QPixmap Logo(int genislik, int yukseklik)
     p.drawText(t.adjusted(w, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("B2B"));
     return pm;
 }
+
+QPixmap VarsayilanBanner()
+{
+    QPixmap pm(409, 100);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 409, 0);
+    g.setColorAt(0, QColor(28, 65, 113, 0));
+    g.setColorAt(0.35, QColor(198, 40, 40, 200));
+    g.setColorAt(1, QColor(150, 20, 25, 230));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(8, 14, 393, 72), 10, 10);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    f.setPixelSize(22);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(40, 14, 360, 44), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Orijinal Yedek Parça"));
+    f.setPixelSize(14);
+    f.setBold(false);
+    p.setFont(f);
+    p.drawText(QRect(40, 58, 360, 24), Qt::AlignRight | Qt::AlignTop, QStringLiteral("Aynı gün kargo · Bayiye özel fiyat"));
+    return pm;
+}

@@ -13,5 +13,7 @@ QString DurumAciklamasi(int kod);
 QPixmap YeniSimgesi(int boyut = 20);
 QPixmap KampanyaSimgesi(int boyut = 20);
 QPixmap ResimSimgesi(int boyut = 20);
+// The header banner's own picture (409 x 100), shown until the server sends one.
+QPixmap VarsayilanBanner();
 // The distributor's logo for the header and the login dialog.
 QPixmap Logo(int genislik, int yukseklik);

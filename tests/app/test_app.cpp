@@ -9,6 +9,7 @@
 #include "common/utils.h"
 #include "files/dosyaindir.h"
 #include "files/formistekyeni.h"
+#include "platform/widgets/marquee.h"
 #include "platform/widgets/webview.h"
 #include "testortami.h"
 
@@ -270,6 +271,11 @@ private slots:
     {
         ortam.kimligiBagla(QStringLiteral("BAYI"));
         TForm1 f;
+        int reklamlar = 0;
+        f.setReklamGoster([&](Tacilisreklam&) {
+            ++reklamlar;
+            return int(QDialog::Rejected);
+        });
         f.setGirisIslevi([](TForm1& ana) {
             Tgirisform g(ana.bagc(), ana.sbilgi());
             g.findChild<QLineEdit*>(QStringLiteral("kullaniciadi"))->setText(QStringLiteral("BAYI"));
@@ -290,6 +296,11 @@ private slots:
                                          {f.sbilgi().CARINO()})
                               .toInt();
         QCOMPARE(BaslikAyir(f.sekmeBasligi(Sekme::Sepet)).sayi, sepet);
+        // The opening advertisements are offered once, after the start loads, with their count
+        // on the announcements tab.
+        QTRY_COMPARE_WITH_TIMEOUT(reklamlar, 1, 10000);
+        QVERIFY(BaslikAyir(f.sekmeBasligi(Sekme::Duyurular)).sayi > 0);
+        QCOMPARE(f.findChild<Marquee*>(QStringLiteral("kayanyazi"))->itemCount(), 1);
     }
 
     void updateProgressLine()

@@ -15,6 +15,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/widgets/moneybox.h"
 #include "server/proxy.h"
+#include "girisliform.h"
 #include "testortami.h"
 
 #include <QAbstractButton>
@@ -82,13 +83,8 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         QString why;
         QVERIFY2(ortam.baslat(&why), qPrintable(why));
-        ortam.kimligiBagla(QStringLiteral("BAYI"));
-        f = std::make_unique<TForm1>();
-        AdresleriAyarla();
-        f->bagc().params()[QLatin1String(Connection::kHostName)] = sunucuadi;
-        f->bagc().params()[QLatin1String(Connection::kPort)] = QString::number(deployment().serverPort);
-        QVERIFY(OturumAc(f->bagc(), f->sbilgi(), BilgisayarIdAl()));
-        f->KullaniciTipiDuzeni();
+        f = GirisliAnaPencere(ortam, QStringLiteral("BAYI"));
+        QVERIFY(f);
         f->resize(1400, 900);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));

@@ -12,6 +12,7 @@
 #include "platform/grid/gridview.h"
 #include "server/async.h"
 #include "server/proxy.h"
+#include "girisliform.h"
 #include "testortami.h"
 
 #include <QBuffer>
@@ -64,14 +65,9 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         QString why;
         QVERIFY2(ortam.baslat(&why), qPrintable(why));
-        ortam.kimligiBagla(QStringLiteral("MUDUR"));
-        f = std::make_unique<TForm1>();
-        AdresleriAyarla();
-        f->bagc().params()[QLatin1String(Connection::kHostName)] = sunucuadi;
-        f->bagc().params()[QLatin1String(Connection::kPort)] = QString::number(deployment().serverPort);
-        QVERIFY(OturumAc(f->bagc(), f->sbilgi(), BilgisayarIdAl()));
+        f = GirisliAnaPencere(ortam, QStringLiteral("MUDUR"));
+        QVERIFY(f);
         QCOMPARE(f->sbilgi().MusteriTipi(), 2);
-        f->KullaniciTipiDuzeni();
     }
 
     void init() { ortam.bitisler.clear(); ortam.acilanlar.clear(); }

@@ -1,0 +1,26 @@
+#pragma once
+// A main window logged in as one of the fixture's users, for the tests of the screens.
+// Header only: the tests that use it link the application library.
+
+#include "app/anaform.h"
+#include "app/girisform.h"
+#include "common/deployment.h"
+#include "common/endpoints.h"
+#include "common/utils.h"
+#include "testortami.h"
+
+#include <memory>
+
+// Binds this computer to `kullanici`, logs in with the server's record and applies the layout
+// by user type. nullptr when the login failed.
+inline std::unique_ptr<TForm1> GirisliAnaPencere(TestOrtami& ortam, const QString& kullanici)
+{
+    ortam.kimligiBagla(kullanici);
+    auto f = std::make_unique<TForm1>();
+    AdresleriAyarla();
+    f->bagc().params()[QLatin1String(Connection::kHostName)] = sunucuadi;
+    f->bagc().params()[QLatin1String(Connection::kPort)] = QString::number(deployment().serverPort);
+    if (!OturumAc(f->bagc(), f->sbilgi(), BilgisayarIdAl())) return nullptr;
+    f->KullaniciTipiDuzeni();
+    return f;
+}
