@@ -3,6 +3,7 @@
 #include "server.h"
 #include "server/connection.h"
 #include "server/proxy.h"
+#include "platform/dataset/dataset.h"
 #include "wire/codec.h"
 
 #include <QCoreApplication>
@@ -145,6 +146,19 @@ void BM_DecodeTableCbor(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * frame.size());
 }
 BENCHMARK(BM_DecodeTableCbor)->Unit(benchmark::kMillisecond);
+
+// The whole way from the last byte received to a dataset holding the table.
+void BM_DecodeTableIntoDataset(benchmark::State& state)
+{
+    const QByteArray frame = tableFrame(mixedTable(50000));
+    Dataset ds;
+    for (auto _ : state) {
+        auto m = wire::decodeMessage(frame);
+        ds.load(std::move(*std::get<wire::TablePtr>(m.result)));
+        benchmark::DoNotOptimize(ds.recordCount());
+    }
+}
+BENCHMARK(BM_DecodeTableIntoDataset)->Unit(benchmark::kMillisecond);
 
 void BM_ParseTableJson(benchmark::State& state)
 {
