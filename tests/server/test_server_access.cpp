@@ -232,7 +232,7 @@ private slots:
         c->open();
         TServerMethods1Client p(c.get());
         produced = 0;
-        const qint64 total = 20 * wire::kStreamChunk; // about 20 slow reads on the server side
+        const qint64 total = 40 * wire::kStreamChunk; // about 40 slow reads on the server side
         qint64 boy = 0;
         auto s = p.ResimVer5(qint32(total), boy);
         QCOMPARE(boy, total);
