@@ -452,10 +452,14 @@ void TForm1::KullaniciTipiDuzeni()
 
 void TForm1::AcilisYuklemeleri(std::function<void()> bitince)
 {
-    Async([this] {
+    // The badge load's connection and session copy are made here: the worker must not read
+    // the session record while a representative may be changing it.
+    std::shared_ptr<Connection> klon = bagc_.clone();
+    std::shared_ptr<TSonucBilgisi> kopya = sbilgi_.Kopya();
+    Async([this, klon, kopya] {
         RunOnUi([this] { AnaBilgiAl(); });
         BaslangicAdimlari(bannerlar_);
-        BalonYaz();
+        BalonYaz(*klon, *kopya);
     }).Await([this, bitince = std::move(bitince)] {
         // Offered once, when every start load has ended.
         AcilisReklamGoster(*this, _acilisadet, reklamGoster_);
@@ -463,12 +467,11 @@ void TForm1::AcilisYuklemeleri(std::function<void()> bitince)
     });
 }
 
-void TForm1::BalonYaz()
+void TForm1::BalonYaz(Connection& klon, const TSonucBilgisi& kopya)
 {
-    auto klon = bagc_.clone();
-    if (!Baglan(*klon, true)) return;
-    TServerMethods1Client proxy(klon.get());
-    auto tablo = proxy.BalonGetir(sbilgi_.Kopya());
+    if (!Baglan(klon, true)) return;
+    TServerMethods1Client proxy(&klon);
+    auto tablo = proxy.BalonGetir(kopya.Kopya());
     if (tablo) {
         auto sayi = [&](int kolon, qsizetype satir) -> QVariant {
             if (kolon >= int(tablo->columns.size())) return {};
@@ -488,7 +491,7 @@ void TForm1::BalonYaz()
             });
         }
     }
-    klon->close();
+    klon.close();
 }
 
 void TForm1::closeEvent(QCloseEvent* e)

@@ -65,8 +65,8 @@ public:
     using KonsolIslevi = std::function<bool(Connection&, TSonucBilgisi&)>;
     void setKonsolIslevi(KonsolIslevi f) { konsol_ = std::move(f); }
     bool KonsoluAc(Connection& bag, TSonucBilgisi& bilgi);
-    // Loads the tab badge counts from the server (runs on a worker).
-    void BalonYaz();
+    // Loads the tab badge counts from the server (runs on a worker, on its own clone and copy).
+    void BalonYaz(Connection& klon, const TSonucBilgisi& kopya);
     // Applies the layout by user type.
     void KullaniciTipiDuzeni();
     // Start loads on one worker; the continuation runs when they have ended.

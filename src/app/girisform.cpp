@@ -1,5 +1,7 @@
 #include "girisform.h"
 
+#include "ayardosyasi.h"
+
 #include "common/deployment.h"
 #include "common/endpoints.h"
 #include "common/simgeler.h"
@@ -26,7 +28,6 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPushButton>
-#include <QSettings>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -178,36 +179,19 @@ QString Tgirisform::ayarDosyasi() { return YerelKlasorAl() + QStringLiteral("/ay
 
 void Tgirisform::BeniHatirlaYukle()
 {
-    if (!QFile::exists(ayarDosyasi())) return;
-    QSettings ini(ayarDosyasi(), QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("kullanici"));
-    hatirla_->setChecked(ini.value(QStringLiteral("hatırla"), true).toBool());
+    const BeniHatirla a = AyarOku(ayarDosyasi());
+    if (!a.dosyaVar) return;
+    hatirla_->setChecked(a.hatirla);
     if (hatirla_->isChecked()) {
-        kullanici_->setText(ini.value(QStringLiteral("isim")).toString());
-        sifre_->setText(ini.value(QStringLiteral("sifre")).toString());
+        kullanici_->setText(a.isim);
+        sifre_->setText(a.sifre);
     }
 }
 
 void Tgirisform::BeniHatirlaKaydet()
 {
-    const QString yol = ayarDosyasi();
-    // The file holds the password: created readable by its owner only, and kept so.
-    if (!QFile::exists(yol)) {
-        QFile f(yol);
-        if (f.open(QIODevice::WriteOnly)) f.close();
-    }
-    QFile::setPermissions(yol, QFile::ReadOwner | QFile::WriteOwner);
-    {
-        QSettings ini(yol, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("kullanici"));
-        ini.setValue(QStringLiteral("isim"), kullanici_->text());
-        ini.setValue(QStringLiteral("sifre"), sifre_->text());
-        // Written as 1 / 0, as earlier installations wrote and read it.
-        ini.setValue(QStringLiteral("hatırla"), hatirla_->isChecked() ? 1 : 0);
-        ini.endGroup();
-        ini.sync();
-    }
-    QFile::setPermissions(yol, QFile::ReadOwner | QFile::WriteOwner);
+    // Name and password are stored even unchecked; they are just not filled in next time.
+    AyarYaz(ayarDosyasi(), kullanici_->text(), sifre_->text(), hatirla_->isChecked());
 }
 
 void Tgirisform::BosAlanUyarisi(QLineEdit* kutu, const QString& mesaj)
@@ -260,11 +244,7 @@ void Tgirisform::reject()
     QDialog::reject();
 }
 
-void Tgirisform::girisiAc()
-{
-    giris_->setText(QStringLiteral("Giriş"));
-    giris_->setEnabled(true);
-}
+void Tgirisform::girisiAc() { giris_->setEnabled(true); }
 
 void Tgirisform::GirisClick()
 {

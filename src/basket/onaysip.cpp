@@ -1,6 +1,7 @@
 #include "onaysip.h"
 
 #include "common/utils.h"
+#include "server/async.h"
 #include "server/connection.h"
 #include "server/proxy.h"
 
@@ -170,7 +171,11 @@ void TONAYSIP::TeslimKargoAl()
 void TONAYSIP::boxkargoClick()
 {
     uyarikargo_->clear();
-    if (kargoTur_->checkedButton()) KargolariAl(kargoTur_->checkedId());
+    try {
+        if (kargoTur_->checkedButton()) KargolariAl(kargoTur_->checkedId());
+    } catch (...) {
+        showDefaultError(std::current_exception());
+    }
 }
 
 void TONAYSIP::KargolariAl(int gn)

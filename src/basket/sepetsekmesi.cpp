@@ -384,9 +384,12 @@ void SepetSekmesi::CariBakiyeUyariBak()
 {
     std::shared_ptr<Connection> klon = ana().bagc().clone();
     const qint32 carino = ana().sbilgi().CARINO();
-    QPointer<QLabel> etiket = lbluyarbakiye_;
+    QPointer<SepetSekmesi> self = this;
+    // Only the newest request may write the label: an older, slower one (another customer's)
+    // is dropped.
+    const int no = ++uyariNo_;
     // A thread of its own beside the basket load; it ends by itself.
-    QThread* is = QThread::create([klon, carino, etiket] {
+    QThread* is = QThread::create([klon, carino, self, no] {
         QString metin;
         if (!Baglan(*klon, false)) return;
         try {
@@ -397,7 +400,7 @@ void SepetSekmesi::CariBakiyeUyariBak()
         }
         klon->close();
         RunOnUi([&] {
-            if (etiket) etiket->setText(metin);
+            if (self && self->uyariNo_ == no) self->lbluyarbakiye_->setText(metin);
         });
     });
     connect(is, &QThread::finished, is, &QObject::deleteLater);

@@ -91,4 +91,5 @@ private:
     int yukleniyor_ = 0;
     // Every load takes a number; only the newest one's result is shown.
     int yuklemeNo_ = 0;
+    int uyariNo_ = 0;
 };

@@ -154,6 +154,8 @@ void Tstokayarinti::kur()
     for (auto* b : {ParcaliTus1, ParcaliTus2}) {
         b->setAutoDefault(false);
         b->setMinimumHeight(36);
+        // A click keeps the focus in the quantity box, so its text is taken as typed.
+        b->setFocusPolicy(Qt::NoFocus);
     }
     dugmeler->addStretch(1);
     dugmeler->addWidget(ParcaliTus1);
@@ -177,7 +179,14 @@ std::array<double, 4> Tstokayarinti::oranlar() const
     return {edindirim1->value(), edindirim2->value(), edindirim3->value(), edindirim4->value()};
 }
 
-QString Tstokayarinti::adetMetni() const { return adet->metinKutusu()->text(); }
+QString Tstokayarinti::adetMetni() const { return kabulEdildi_ ? kabulAdedi_ : adet->metinKutusu()->text(); }
+
+void Tstokayarinti::accept()
+{
+    kabulAdedi_ = adet->metinKutusu()->text();
+    kabulEdildi_ = true;
+    QDialog::accept();
+}
 
 void Tstokayarinti::duzenlenebilir(bool fiyat, bool oranPaneli)
 {

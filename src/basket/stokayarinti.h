@@ -62,8 +62,10 @@ public:
     QPushButton* ParcaliTus2;
 
     std::array<double, 4> oranlar() const;
-    // The quantity as typed (the box's raw text).
+    // The quantity as typed (the box's raw text); once accepted, the text at that moment, before
+    // the box tidies it up on losing focus.
     QString adetMetni() const;
+    void accept() override;
     // Makes the price and the rates editable (representatives).
     void duzenlenebilir(bool fiyat, bool oranPaneli);
 
@@ -77,4 +79,6 @@ protected:
 private:
     void kur();
     int stokno_ = 0;
+    QString kabulAdedi_;
+    bool kabulEdildi_ = false;
 };

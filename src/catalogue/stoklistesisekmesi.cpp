@@ -81,7 +81,10 @@ bool StokListesiSekmesi::eventFilter(QObject* o, QEvent* e)
             return true;
         }
     }
-    if (o == cxGrid1_ && e->type() == QEvent::Resize && ana().araedit()->isEnabled()) StokSutunDuzeni();
+    if (o == cxGrid1_ && e->type() == QEvent::Resize) {
+        if (ana().araedit()->isEnabled()) StokSutunDuzeni();
+        else duzenBekliyor_ = true; // not during a search: done when it ends
+    }
     return SekmeSayfasi::eventFilter(o, e);
 }
 
@@ -180,7 +183,10 @@ void StokListesiSekmesi::AramaBitti(bool hata, wire::TablePtr tablo)
         MesajVer(kBaglanamadiMesaji, MesajTipi::Hata, QMessageBox::Ok, 0, QMessageBox::Ok, ana().pencere());
         ana().sekmeBasligiYaz(Sekme::StokListesi, kBaslik);
     }
-    StokSutunDuzeni();
+    if (duzenBekliyor_) {
+        duzenBekliyor_ = false;
+        StokSutunDuzeni();
+    }
 }
 
 void StokListesiSekmesi::StokSutunDuzeni()

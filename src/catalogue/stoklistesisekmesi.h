@@ -42,4 +42,5 @@ private:
     GridView* cxGrid1_;
     QMenu* popstok_;
     int tip_ = 0;
+    bool duzenBekliyor_ = false;
 };

@@ -226,7 +226,7 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
     alt->addWidget(vazgec);
     dikey->addLayout(alt);
     connect(sec, &QPushButton::clicked, this, &Tseccari::CariSec);
-    connect(vazgec, &QPushButton::clicked, this, &Tseccari::reject);
+    connect(vazgec, &QPushButton::clicked, this, &Tseccari::Button2Click);
 
     PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
     connect(PopupMenu1_->addAction(QStringLiteral("Cari Özeti Göster")), &QAction::triggered, this, &Tseccari::C1Click);
@@ -249,9 +249,10 @@ void Tseccari::showEvent(QShowEvent* e)
     }
 }
 
-void Tseccari::reject()
+void Tseccari::Button2Click()
 {
-    // Leaving the console without a customer ends the program, from the login or later.
+    // "Vazgeç" ends the program, from the login or later. Closing the window otherwise only
+    // leaves the session as it was (at login that ends the program too).
     os::endProcess(0);
     QDialog::reject();
 }
@@ -355,6 +356,8 @@ QString Tseccari::raporYolu(int r, int c)
 
 bool Tseccari::tarihSor(bool ikiTarih, QDate& d1, QDate& d2)
 {
+    // The pickers start at this moment; their dates carry its time of day.
+    tarihSaati_ = QTime::currentTime();
     if (tarihSor_) return tarihSor_(ikiTarih, d1, d2);
     Ttarihsec t(ikiTarih, this);
     if (t.exec() != QDialog::Accepted) return false;
@@ -363,7 +366,8 @@ bool Tseccari::tarihSor(bool ikiTarih, QDate& d1, QDate& d2)
     return true;
 }
 
-static double gun(const QDate& d) { return toOleDate(QDateTime(d, QTime(0, 0))); }
+
+double Tseccari::gun(const QDate& d) const { return toOleDate(QDateTime(d, tarihSaati_)); }
 
 void Tseccari::C1Click()
 {
@@ -426,7 +430,7 @@ void Tseccari::RaporAl(int r, int c, const QString& s, double d1, double d2)
                     else dosya.cancelWriting();
                 }
             }
-        } catch (const wire::Error&) {
+        } catch (...) {
             // A failed report leaves no file and no message.
         }
         bag_.close();

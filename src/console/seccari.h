@@ -33,6 +33,7 @@ public:
     void CariAraListele();
     void DurumListele(int n);
     void CariSec();
+    void Button2Click(); // "Vazgeç"
     void RaporAl(int r, int c, const QString& s, double d1, double d2);
 
     // The three reports of the context menu.
@@ -55,12 +56,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void reject() override;
 
 private:
     void listele(const std::function<std::shared_ptr<ColumnStore>()>& getir);
     void ayrintiYaz();
     bool tarihSor(bool ikiTarih, QDate& d1, QDate& d2);
+    // A chosen date as the server takes it: the day number with the pickers' time of day.
+    double gun(const QDate& d) const;
 
     Connection& bag_;
     TSonucBilgisi& bilgim_;
@@ -71,6 +73,7 @@ private:
     QLabel* bakiye_;
     QMenu* PopupMenu1_;
     TarihSor tarihSor_;
+    QTime tarihSaati_;
     QList<std::pair<QLabel*, std::function<QString()>>> ayrintilar_;
 };
 

@@ -94,7 +94,8 @@ void Tdosyaindir::GuncellemeIndir()
     req.setTransferTimeout(kZamanAsimi);
     req.setRawHeader("Accept",
                      "text/html,application/xhtml+xml,application/xml;q=0.9,image/webp,image/apng,*/*;q=0.8");
-    req.setRawHeader("Accept-Encoding", "gzip, deflate");
+    // Accept-Encoding "gzip, deflate" is what the network layer sends by itself, and then it
+    // also unpacks the body; setting the header by hand would leave a packed setup on disk.
     req.setRawHeader("Accept-Language", "en-US,tr-TR;q=0.8,tr;q=0.6,en;q=0.4");
     req.setRawHeader("User-Agent", "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
                                    "Chrome/60.0.3112.32 Safari/537.36");

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -251,18 +250,24 @@ private slots:
         const QString yol = Tgirisform::ayarDosyasi();
         QCOMPARE(QFile::permissions(yol) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
-        QSettings ini(yol, QSettings::IniFormat);
-        QCOMPARE(ini.value(QStringLiteral("kullanici/isim")).toString(), QStringLiteral("BAYI"));
-        QCOMPARE(ini.value(QStringLiteral("kullanici/hatırla")).toInt(), 0);
+        QFile dosya(yol);
+        QVERIFY(dosya.open(QIODevice::ReadOnly));
+        const QString icerik = QString::fromUtf8(dosya.readAll());
+        QVERIFY2(icerik.contains(QStringLiteral("[kullanici]")) && icerik.contains(QStringLiteral("isim=BAYI")) &&
+                     icerik.contains(QStringLiteral("hatırla=0")),
+                 qPrintable(icerik));
+        dosya.close();
         Connection bagc;
         TSonucBilgisi bilgi;
         Tgirisform g(bagc, bilgi);
         QVERIFY(!g.findChild<QCheckBox*>(QStringLiteral("benihatirla"))->isChecked());
         QVERIFY(g.findChild<QLineEdit*>(QStringLiteral("kullaniciadi"))->text().isEmpty());
         QVERIFY(g.findChild<QLineEdit*>(QStringLiteral("sifre"))->text().isEmpty());
-        // Checked again, the next dialog fills both boxes.
-        ini.setValue(QStringLiteral("kullanici/hatırla"), 1);
-        ini.sync();
+        // A file of the earlier program, in its Turkish code page, with the box checked: the next
+        // dialog fills both boxes.
+        QVERIFY(dosya.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        dosya.write("[kullanici]\r\nisim=BAYI\r\nsifre=1234\r\nhat\xfdrla=1\r\n");
+        dosya.close();
         Tgirisform g2(bagc, bilgi);
         QCOMPARE(g2.findChild<QLineEdit*>(QStringLiteral("sifre"))->text(), QStringLiteral("1234"));
     }

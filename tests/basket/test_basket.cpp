@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -227,6 +228,29 @@ private slots:
         QCOMPARE(gorulenStokno, 0); // the change path opens without a stock number
         QCOMPARE(sunucudakiSatirlar(), 1);
         QCOMPARE(ortam.sqlDeger(QStringLiteral("SELECT miktar FROM sepet WHERE carino = ?"), {carino()}).toDouble(), 5.0);
+    }
+
+    void quantityIsSentAsTyped()
+    {
+        // "2,5" under Turkish number settings is 2.5, also when the button is clicked (the box
+        // would tidy its text up when it lost the focus).
+        sepetiBosalt();
+        sepet()->SepetiAl();
+        f->araedit()->setText(QStringLiteral("FILTRE"));
+        QTest::keyClick(f->araedit(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(f->araedit()->isEnabled(), 20000);
+        GridView* g = stok()->grid();
+        g->setFocusedRecord(0);
+        sepet()->setDialogGoster([](Tstokayarinti& d) {
+            d.show();
+            d.adet->setFocus();
+            d.adet->metinKutusu()->setText(QStringLiteral("2,5"));
+            QTest::mouseClick(static_cast<QWidget*>(d.ParcaliTus1), Qt::LeftButton);
+            return d.result();
+        });
+        f->SepeteEkleVeyaDegistir(Sekme::StokListesi, g->focusedValue(u"STOK_STOKNO").toInt());
+        sepet()->setDialogGoster({});
+        QCOMPARE(ortam.sqlDeger(QStringLiteral("SELECT miktar FROM sepet WHERE carino = ?"), {carino()}).toDouble(), 2.5);
     }
 
     void markByDoubleClickOnTheSecCellOnly()

@@ -15,6 +15,8 @@
 #include "girisliform.h"
 #include "testortami.h"
 
+#include <cmath>
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -206,8 +208,9 @@ private slots:
         QCOMPARE(rapor, 7);
         QCOMPARE(carino, f->sbilgi().CARINO());
         QCOMPARE(saticiadi, satici);
-        QCOMPARE(t1, toOleDate(QDateTime(QDate(2026, 1, 1), QTime(0, 0))));
-        QCOMPARE(t2, toOleDate(QDateTime(QDate(2026, 3, 31), QTime(0, 0))));
+        // The chosen days, with the time of day the pickers started with.
+        QCOMPARE(std::floor(t1), toOleDate(QDateTime(QDate(2026, 1, 1), QTime(0, 0))));
+        QCOMPARE(std::floor(t2), toOleDate(QDateTime(QDate(2026, 3, 31), QTime(0, 0))));
         // A file of length 0: nothing is written or opened.
         QVERIFY(!QFile::exists(Tseccari::raporYolu(7, carino)));
         QVERIFY(ortam.acilanlar.isEmpty());
@@ -257,6 +260,11 @@ private slots:
         Tseccari s(f->bagc(), f->sbilgi());
         s.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
         QCOMPARE(ortam.bitisler, QList<int>{0});
+        // Closing it otherwise ends nothing.
+        ortam.bitisler.clear();
+        Tseccari s2(f->bagc(), f->sbilgi());
+        s2.reject();
+        QVERIFY(ortam.bitisler.isEmpty());
     }
 
     void dateDialogLabels()

@@ -10,16 +10,23 @@ MoneyBox::MoneyBox(QWidget* parent)
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setEditable(false);
     setValue(0);
+    connect(this, &QLineEdit::textEdited, this, [this] { typed_ = true; });
 }
 
 double MoneyBox::value() const
 {
+    if (!typed_) return value_;
     bool ok = false;
     const double v = parseLocaleFloat(text().trimmed(), QLocale(), &ok);
     return ok ? std::clamp(v, min_, max_) : 0.0;
 }
 
-void MoneyBox::setValue(double v) { setText(formatFloat(format_, std::clamp(v, min_, max_))); }
+void MoneyBox::setValue(double v)
+{
+    value_ = std::clamp(v, min_, max_);
+    typed_ = false;
+    setText(formatFloat(format_, value_));
+}
 
 void MoneyBox::setDisplayFormat(const QString& format)
 {

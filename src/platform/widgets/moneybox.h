@@ -20,5 +20,9 @@ public:
 
 private:
     QString format_ = QStringLiteral("#,###,##0.00");
+    // The value as set, to full precision: the text shows it rounded, and only what the user
+    // types replaces it.
+    double value_ = 0;
+    bool typed_ = false;
     double min_ = -1e300, max_ = 1e300;
 };
