@@ -12,6 +12,7 @@
 #include "platform/widgets/busyanimation.h"
 #include "platform/widgets/marquee.h"
 #include "server/async.h"
+#include "girisliform.h"
 #include "testortami.h"
 
 #include <QAbstractButton>
@@ -180,12 +181,8 @@ private slots:
         for (const char* ad : kYontemler)
             asilYontemler[QLatin1String(ad)] =
                 *ortam.uygulama().dispatcher.find(*wire::findMethod(QString::fromLatin1(ad)));
-        f = std::make_unique<TForm1>();
-        AdresleriAyarla();
-        f->bagc().params()[QLatin1String(Connection::kHostName)] = sunucuadi;
-        f->bagc().params()[QLatin1String(Connection::kPort)] = QString::number(deployment().serverPort);
-        QVERIFY(OturumAc(f->bagc(), f->sbilgi(), BilgisayarIdAl()));
-        f->KullaniciTipiDuzeni();
+        f = GirisliAnaPencere(ortam, QStringLiteral("BAYI"));
+        QVERIFY(f);
         f->resize(1400, 900);
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
