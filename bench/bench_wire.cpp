@@ -1,9 +1,9 @@
 // Wire speed: one small call's round trip against a raw TCP echo of the same size, and decoding
 // a 50,000 x 40 mixed table against parsing the same table as JSON text.
+#include "platform/dataset/dataset.h"
 #include "server.h"
 #include "server/connection.h"
 #include "server/proxy.h"
-#include "platform/dataset/dataset.h"
 #include "wire/codec.h"
 
 #include <QCoreApplication>
@@ -20,14 +20,12 @@ namespace {
 // A plain TCP echo server: reads whatever arrives and writes it back.
 class EchoServer : public QThread {
 public:
-    EchoServer()
-    {
+    EchoServer() {
         listener_.listen(QHostAddress::LocalHost, 0);
         port = listener_.serverPort();
         listener_.moveToThread(this);
     }
-    ~EchoServer() override
-    {
+    ~EchoServer() override {
         stop = true;
         wait();
     }
@@ -35,8 +33,7 @@ public:
     std::atomic<bool> stop{false};
 
 protected:
-    void run() override
-    {
+    void run() override {
         if (!listener_.waitForNewConnection(10000)) return;
         std::unique_ptr<QTcpSocket> s(listener_.nextPendingConnection());
         s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -51,8 +48,7 @@ private:
     QTcpServer listener_;
 };
 
-void BM_RawTcpEcho(benchmark::State& state)
-{
+void BM_RawTcpEcho(benchmark::State& state) {
     EchoServer echo;
     echo.start();
     QTcpSocket s;
@@ -74,8 +70,7 @@ void BM_RawTcpEcho(benchmark::State& state)
 }
 BENCHMARK(BM_RawTcpEcho)->UseRealTime();
 
-void BM_EchoStringCall(benchmark::State& state)
-{
+void BM_EchoStringCall(benchmark::State& state) {
     ServerOptions o;
     o.port = 0;
     o.log = false;
@@ -87,48 +82,56 @@ void BM_EchoStringCall(benchmark::State& state)
     c.open();
     TServerMethods1Client p(&c);
     const QString hello = QStringLiteral("Merhaba");
-    for (auto _ : state) benchmark::DoNotOptimize(p.EchoString(hello));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(p.EchoString(hello));
 }
 BENCHMARK(BM_EchoStringCall)->UseRealTime();
 
 // 50,000 rows: 10 integer, 15 float, 15 text columns of realistic stock data.
-ColumnStore mixedTable(int rows)
-{
+ColumnStore mixedTable(int rows) {
     ColumnStore t;
-    for (int i = 0; i < 10; ++i) t.addColumn(QStringLiteral("I%1").arg(i), FieldType::Integer);
-    for (int i = 0; i < 15; ++i) t.addColumn(QStringLiteral("F%1").arg(i), FieldType::Float);
-    for (int i = 0; i < 15; ++i) t.addColumn(QStringLiteral("T%1").arg(i), FieldType::Text, 50);
-    static const char* words[] = {"FREN BALATASI", "YAG FILTRESI", "BOSCH", "TOYOTA COROLLA", "AMORTISOR ON SAG",
-                                  "04465-02220", "RENAULT CLIO IV", "VALEO", "DEBRIYAJ SETI", "MANN"};
+    for (int i = 0; i < 10; ++i)
+        t.addColumn(QStringLiteral("I%1").arg(i), FieldType::Integer);
+    for (int i = 0; i < 15; ++i)
+        t.addColumn(QStringLiteral("F%1").arg(i), FieldType::Float);
+    for (int i = 0; i < 15; ++i)
+        t.addColumn(QStringLiteral("T%1").arg(i), FieldType::Text, 50);
+    static const char* words[] = {"FREN BALATASI",    "YAG FILTRESI", "BOSCH",           "TOYOTA COROLLA",
+                                  "AMORTISOR ON SAG", "04465-02220",  "RENAULT CLIO IV", "VALEO",
+                                  "DEBRIYAJ SETI",    "MANN"};
     QRandomGenerator rng(7);
     for (int r = 0; r < rows; ++r) {
-        for (int i = 0; i < 10; ++i) t.columns[size_t(i)].appendInt32(qint32(rng.bounded(100000)));
-        for (int i = 0; i < 15; ++i) t.columns[size_t(10 + i)].appendDouble(rng.bounded(100000) / 100.0);
-        for (int i = 0; i < 15; ++i) t.columns[size_t(25 + i)].appendText(QLatin1String(words[rng.bounded(10)]));
+        for (int i = 0; i < 10; ++i)
+            t.columns[size_t(i)].appendInt32(qint32(rng.bounded(100000)));
+        for (int i = 0; i < 15; ++i)
+            t.columns[size_t(10 + i)].appendDouble(rng.bounded(100000) / 100.0);
+        for (int i = 0; i < 15; ++i)
+            t.columns[size_t(25 + i)].appendText(QLatin1String(words[rng.bounded(10)]));
     }
     t.rowCount = rows;
     return t;
 }
 
-QByteArray tableFrame(const ColumnStore& t)
-{
+QByteArray tableFrame(const ColumnStore& t) {
     wire::Message m;
     m.op = wire::Op::Result;
     m.result = std::make_shared<ColumnStore>(t);
     return wire::encodeMessage(m);
 }
 
-QByteArray tableJson(const ColumnStore& t)
-{
+QByteArray tableJson(const ColumnStore& t) {
     QByteArray out = "{\"rows\":[";
     for (qsizetype r = 0; r < t.rowCount; ++r) {
         out += r ? ",[" : "[";
         for (size_t c = 0; c < t.columns.size(); ++c) {
             if (c) out += ',';
             const auto& col = t.columns[c];
-            if (col.type == FieldType::Integer) out += QByteArray::number(col.int32At(r));
-            else if (col.type == FieldType::Float) out += QByteArray::number(col.doubleAt(r), 'g', 17);
-            else out += '"' + col.bytesAt(r).toByteArray() + '"';
+            if (col.type == FieldType::Integer)
+                out += QByteArray::number(col.int32At(r));
+            else if (col.type == FieldType::Float)
+                out += QByteArray::number(col.doubleAt(r), 'g', 17);
+            else
+                out += '"' + col.bytesAt(r).toByteArray() + '"';
         }
         out += ']';
     }
@@ -136,8 +139,7 @@ QByteArray tableJson(const ColumnStore& t)
     return out;
 }
 
-void BM_DecodeTableCbor(benchmark::State& state)
-{
+void BM_DecodeTableCbor(benchmark::State& state) {
     const QByteArray frame = tableFrame(mixedTable(50000));
     for (auto _ : state) {
         auto m = wire::decodeMessage(frame);
@@ -148,8 +150,7 @@ void BM_DecodeTableCbor(benchmark::State& state)
 BENCHMARK(BM_DecodeTableCbor)->Unit(benchmark::kMillisecond);
 
 // The whole way from the last byte received to a dataset holding the table.
-void BM_DecodeTableIntoDataset(benchmark::State& state)
-{
+void BM_DecodeTableIntoDataset(benchmark::State& state) {
     const QByteArray frame = tableFrame(mixedTable(50000));
     Dataset ds;
     for (auto _ : state) {
@@ -160,18 +161,17 @@ void BM_DecodeTableIntoDataset(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeTableIntoDataset)->Unit(benchmark::kMillisecond);
 
-void BM_ParseTableJson(benchmark::State& state)
-{
+void BM_ParseTableJson(benchmark::State& state) {
     const QByteArray json = tableJson(mixedTable(50000));
-    for (auto _ : state) benchmark::DoNotOptimize(QJsonDocument::fromJson(json));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(json));
     state.SetBytesProcessed(state.iterations() * json.size());
 }
 BENCHMARK(BM_ParseTableJson)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -3,22 +3,30 @@
 #include <algorithm>
 
 namespace {
-template <typename T> T get(const std::vector<wire::Value>& ps, int i)
-{
+template <typename T> T get(const std::vector<wire::Value>& ps, int i) {
     const auto& v = ps.at(size_t(i));
     if (auto* x = std::get_if<T>(&v)) return *x;
     return T{};
 }
 } // namespace
 
-QString ServerCall::str(int i) const { return get<QString>(params, i); }
-qint32 ServerCall::i32(int i) const { return qint32(get<qint64>(params, i)); }
-qint64 ServerCall::i64(int i) const { return get<qint64>(params, i); }
-double ServerCall::dbl(int i) const { return get<double>(params, i); }
-bool ServerCall::boolean(int i) const { return get<bool>(params, i); }
+QString ServerCall::str(int i) const {
+    return get<QString>(params, i);
+}
+qint32 ServerCall::i32(int i) const {
+    return qint32(get<qint64>(params, i));
+}
+qint64 ServerCall::i64(int i) const {
+    return get<qint64>(params, i);
+}
+double ServerCall::dbl(int i) const {
+    return get<double>(params, i);
+}
+bool ServerCall::boolean(int i) const {
+    return get<bool>(params, i);
+}
 
-void ServerCall::setOut(const char* name, wire::Value v)
-{
+void ServerCall::setOut(const char* name, wire::Value v) {
     size_t j = 0;
     for (const auto& p : method.params) {
         if (!p.out) continue;
@@ -32,37 +40,34 @@ void ServerCall::setOut(const char* name, wire::Value v)
                           .arg(QLatin1String(method.name), QLatin1String(name)));
 }
 
-void ServerCall::setStream(QByteArray bytes)
-{
+void ServerCall::setStream(QByteArray bytes) {
     const qint64 size = bytes.size();
     streamBytes = std::move(bytes);
     const int idx = wire::streamSizeParam(method);
     if (idx >= 0) setOut(method.params[size_t(idx)].name, size);
 }
 
-void ServerCall::setStream(std::unique_ptr<QIODevice> device, qint64 size)
-{
+void ServerCall::setStream(std::unique_ptr<QIODevice> device, qint64 size) {
     streamDevice = std::move(device);
     streamDeviceSize = size;
     const int idx = wire::streamSizeParam(method);
     if (idx >= 0) setOut(method.params[size_t(idx)].name, size);
 }
 
-Dispatcher::Dispatcher() { registerBasicMethods(*this); }
+Dispatcher::Dispatcher() {
+    registerBasicMethods(*this);
+}
 
-void Dispatcher::add(const char* methodName, Handler h)
-{
+void Dispatcher::add(const char* methodName, Handler h) {
     handlers_.insert(QLatin1String(methodName), std::move(h));
 }
 
-const Handler* Dispatcher::find(const wire::Method& m) const
-{
+const Handler* Dispatcher::find(const wire::Method& m) const {
     auto it = handlers_.constFind(QLatin1String(m.name));
     return it == handlers_.cend() ? nullptr : &it.value();
 }
 
-void registerBasicMethods(Dispatcher& d)
-{
+void registerBasicMethods(Dispatcher& d) {
     d.add("EchoString", [](ServerCall& c) { c.result = c.str(0); });
     d.add("ReverseString", [](ServerCall& c) {
         // Reverse by code points, so that characters outside the BMP stay whole.

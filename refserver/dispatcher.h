@@ -37,8 +37,7 @@ struct ServerCall {
     double dbl(int i) const;
     bool boolean(int i) const;
     // The record object of parameter i (nullptr for null); a record of another class is an error.
-    template <typename T> std::unique_ptr<T> record(int i) const
-    {
+    template <typename T> std::unique_ptr<T> record(int i) const {
         const auto* j = std::get_if<wire::JsonText>(&params.at(size_t(i)));
         if (!j) return nullptr;
         try {

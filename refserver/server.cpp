@@ -18,13 +18,10 @@ class Listener : public QTcpServer {
 public:
     Listener(std::shared_ptr<ServerContext> ctx, QThreadPool* pool)
         : ctx_(std::move(ctx))
-        , pool_(pool)
-    {
-    }
+        , pool_(pool) {}
 
 protected:
-    void incomingConnection(qintptr fd) override
-    {
+    void incomingConnection(qintptr fd) override {
         if (ctx_->openConnections.load() >= ctx_->options.maxConnections) {
             QTcpSocket s;
             s.setSocketDescriptor(fd);
@@ -41,8 +38,7 @@ private:
 };
 
 void logLine(const ServerContext& ctx, const QString& peer, const QString& method, qint64 nsecs,
-             const QString& error)
-{
+             const QString& error) {
     if (!ctx.options.log) return;
     // Never the parameters: passwords travel in them.
     const QString line = QStringLiteral("%1 %2 %3 %4ms %5\n")
@@ -54,22 +50,25 @@ void logLine(const ServerContext& ctx, const QString& peer, const QString& metho
 }
 
 // Sends the answer of one call, with its stream chunks when it has a stream.
-void sendAnswer(QTcpSocket& s, ServerCall& call, int timeoutMs)
-{
+void sendAnswer(QTcpSocket& s, ServerCall& call, int timeoutMs) {
     wire::Message ans;
     ans.op = wire::Op::Result;
     ans.out = std::move(call.out);
     const bool isStream = call.method.result == wire::Kind::Stream;
     if (isStream) {
-        if (call.streamBytes) ans.streamSize = call.streamBytes->size();
-        else if (call.streamDevice) ans.streamSize = call.streamDeviceSize;
-        else ans.streamSize = 0;
+        if (call.streamBytes)
+            ans.streamSize = call.streamBytes->size();
+        else if (call.streamDevice)
+            ans.streamSize = call.streamDeviceSize;
+        else
+            ans.streamSize = 0;
     } else {
         ans.result = std::move(call.result);
     }
     auto flush = [&] {
         while (s.bytesToWrite() > 0)
-            if (!s.waitForBytesWritten(timeoutMs)) throw wire::TransportError(QStringLiteral("İstemciye yazılamadı"));
+            if (!s.waitForBytesWritten(timeoutMs))
+                throw wire::TransportError(QStringLiteral("İstemciye yazılamadı"));
     };
     wire::writeFrame(s, wire::encodeMessage(ans));
     if (isStream) {
@@ -88,7 +87,8 @@ void sendAnswer(QTcpSocket& s, ServerCall& call, int timeoutMs)
                 chunk.data = call.streamDevice->read(std::min(left, wire::kStreamChunk));
                 if (chunk.data.isEmpty()) {
                     // The source ended early: the client sees an error instead of a short stream.
-                    wire::writeFrame(s, wire::encodeMessage(wire::errorMessage(QStringLiteral("Akış yarıda kaldı"))));
+                    wire::writeFrame(
+                        s, wire::encodeMessage(wire::errorMessage(QStringLiteral("Akış yarıda kaldı"))));
                     flush();
                     return;
                 }
@@ -112,17 +112,14 @@ class ListenerThread : public QThread {
 public:
     ListenerThread(std::shared_ptr<ServerContext> ctx, QThreadPool* pool)
         : ctx_(std::move(ctx))
-        , pool_(pool)
-    {
-    }
+        , pool_(pool) {}
     QSemaphore ready;
     bool ok = false;
     quint16 port = 0;
     QString error;
 
 protected:
-    void run() override
-    {
+    void run() override {
         Listener l(ctx_, pool_);
         ok = l.listen(ctx_->options.bind, ctx_->options.port);
         port = l.serverPort();
@@ -136,8 +133,7 @@ private:
     QThreadPool* pool_;
 };
 
-void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx)
-{
+void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx) {
     QTcpSocket s;
     if (!s.setSocketDescriptor(fd)) return;
     s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -152,7 +148,8 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx)
     auto send = [&](const wire::Message& m) {
         wire::writeFrame(s, wire::encodeMessage(m));
         while (s.bytesToWrite() > 0)
-            if (!s.waitForBytesWritten(30000)) throw wire::TransportError(QStringLiteral("İstemciye yazılamadı"));
+            if (!s.waitForBytesWritten(30000))
+                throw wire::TransportError(QStringLiteral("İstemciye yazılamadı"));
     };
 
     try {
@@ -218,9 +215,9 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx)
                                                   .arg(m->params.size())
                                                   .arg(msg.params.size()));
                 for (size_t i = 0; i < msg.params.size(); ++i)
-                    call.params.push_back(m->params[i].out
-                                              ? wire::Value{}
-                                              : wire::coerce(msg.params[i], m->params[i].kind, m->params[i].name));
+                    call.params.push_back(
+                        m->params[i].out ? wire::Value{}
+                                         : wire::coerce(msg.params[i], m->params[i].kind, m->params[i].name));
                 size_t outs = 0;
                 for (const auto& p : m->params)
                     if (p.out) ++outs;
@@ -230,12 +227,21 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx)
                 for (const auto& p : m->params) {
                     if (!p.out) continue;
                     switch (p.kind) {
-                    case wire::Kind::String: call.out[j] = QString(); break;
+                    case wire::Kind::String:
+                        call.out[j] = QString();
+                        break;
                     case wire::Kind::Int32:
-                    case wire::Kind::Int64: call.out[j] = qint64(0); break;
-                    case wire::Kind::Double: call.out[j] = 0.0; break;
-                    case wire::Kind::Boolean: call.out[j] = false; break;
-                    default: break;
+                    case wire::Kind::Int64:
+                        call.out[j] = qint64(0);
+                        break;
+                    case wire::Kind::Double:
+                        call.out[j] = 0.0;
+                        break;
+                    case wire::Kind::Boolean:
+                        call.out[j] = false;
+                        break;
+                    default:
+                        break;
                     }
                     ++j;
                 }
@@ -251,8 +257,10 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx)
                 error = QString::fromUtf8(e.what());
             }
             logLine(*ctx, peer, name, timer.nsecsElapsed(), error);
-            if (!error.isEmpty()) send(wire::errorMessage(error));
-            else sendAnswer(s, call, 30000);
+            if (!error.isEmpty())
+                send(wire::errorMessage(error));
+            else
+                sendAnswer(s, call, 30000);
         }
     } catch (const wire::Error&) {
         // A broken or hostile peer costs only its own connection.
@@ -261,14 +269,13 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx)
 }
 
 ReferenceServer::ReferenceServer(std::shared_ptr<ServerContext> context)
-    : context_(std::move(context))
-{
+    : context_(std::move(context)) {}
+
+ReferenceServer::~ReferenceServer() {
+    stop();
 }
 
-ReferenceServer::~ReferenceServer() { stop(); }
-
-bool ReferenceServer::start()
-{
+bool ReferenceServer::start() {
     stop();
     context_->stopping = false;
     pool_ = std::make_unique<QThreadPool>();
@@ -286,8 +293,7 @@ bool ReferenceServer::start()
     return true;
 }
 
-void ReferenceServer::stop()
-{
+void ReferenceServer::stop() {
     context_->stopping = true;
     if (thread_) {
         thread_->quit();

@@ -15,7 +15,7 @@ class QThreadPool;
 
 struct ServerOptions {
     QHostAddress bind = QHostAddress::LocalHost;
-    quint16 port = 9090;  // 0 = any free port
+    quint16 port = 9090; // 0 = any free port
     qint64 maxFrame = 64ll * 1024 * 1024;
     int idleTimeoutMs = 10 * 60 * 1000; // a silent connection is closed after this
     int maxConnections = 512;
@@ -25,7 +25,8 @@ struct ServerOptions {
 // What every session of one server shares: the method table and its settings.
 class ServerContext {
 public:
-    explicit ServerContext(ServerOptions o) : options(std::move(o)) {}
+    explicit ServerContext(ServerOptions o)
+        : options(std::move(o)) {}
     virtual ~ServerContext() = default;
     ServerOptions options;
     Dispatcher dispatcher;

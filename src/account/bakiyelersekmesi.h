@@ -7,7 +7,5 @@ class BakiyelerSekmesi : public SekmeSayfasi {
     Q_OBJECT
 public:
     explicit BakiyelerSekmesi(AnaPencere& ana, QWidget* parent = nullptr)
-        : SekmeSayfasi(ana, Sekme::Bakiyeler, QStringLiteral("sTabbakiyeler"), parent)
-    {
-    }
+        : SekmeSayfasi(ana, Sekme::Bakiyeler, QStringLiteral("sTabbakiyeler"), parent) {}
 };

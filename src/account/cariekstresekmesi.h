@@ -7,7 +7,5 @@ class CariEkstreSekmesi : public SekmeSayfasi {
     Q_OBJECT
 public:
     explicit CariEkstreSekmesi(AnaPencere& ana, QWidget* parent = nullptr)
-        : SekmeSayfasi(ana, Sekme::CariEkstre, QStringLiteral("sccariekstre"), parent)
-    {
-    }
+        : SekmeSayfasi(ana, Sekme::CariEkstre, QStringLiteral("sccariekstre"), parent) {}
 };

@@ -7,7 +7,5 @@ class OncekiSiparislerSekmesi : public SekmeSayfasi {
     Q_OBJECT
 public:
     explicit OncekiSiparislerSekmesi(AnaPencere& ana, QWidget* parent = nullptr)
-        : SekmeSayfasi(ana, Sekme::OncekiSiparisler, QStringLiteral("sonceki"), parent)
-    {
-    }
+        : SekmeSayfasi(ana, Sekme::OncekiSiparisler, QStringLiteral("sonceki"), parent) {}
 };

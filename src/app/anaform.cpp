@@ -8,19 +8,19 @@
 #include "account/oncekisiparislersekmesi.h"
 #include "basket/sepetsekmesi.h"
 #include "catalogue/duyurularsekmesi.h"
+#include "catalogue/gifresim.h"
 #include "catalogue/kampanyalisekmesi.h"
 #include "catalogue/stoklistesisekmesi.h"
 #include "catalogue/yenistoklarsekmesi.h"
 #include "common/deployment.h"
-#include "console/seccari.h"
-#include "files/dosyaindir.h"
 #include "common/endpoints.h"
 #include "common/simgeler.h"
 #include "common/utils.h"
+#include "console/seccari.h"
+#include "files/dosyaindir.h"
 #include "files/dosyalarsekmesi.h"
 #include "files/sanalpossekmesi.h"
 #include "platform/os/os.h"
-#include "catalogue/gifresim.h"
 #include "platform/widgets/busyanimation.h"
 #include "platform/widgets/marquee.h"
 #include "server/async.h"
@@ -48,9 +48,10 @@ struct AnimasyonTanimi {
     const char* ad;
 };
 constexpr AnimasyonTanimi kAnimasyonlar[] = {
-    {Sekme::StokListesi, "gifstokara"}, {Sekme::YeniStoklar, "gifyeniler"}, {Sekme::Kampanyali, "gifkampanyali"},
-    {Sekme::Duyurular, "gifduyuru"},    {Sekme::CariEkstre, "gifekstre"},   {Sekme::OncekiSiparisler, "gifonceki"},
-    {Sekme::Dosyalar, "gifdosyalar"},   {Sekme::Sepet, "gifsepet"},
+    {Sekme::StokListesi, "gifstokara"},   {Sekme::YeniStoklar, "gifyeniler"},
+    {Sekme::Kampanyali, "gifkampanyali"}, {Sekme::Duyurular, "gifduyuru"},
+    {Sekme::CariEkstre, "gifekstre"},     {Sekme::OncekiSiparisler, "gifonceki"},
+    {Sekme::Dosyalar, "gifdosyalar"},     {Sekme::Sepet, "gifsepet"},
 };
 
 const char* const kSekmeBasliklari[kSekmeSayisi] = {
@@ -67,16 +68,14 @@ public:
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent)
-{
+    : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     kur();
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::kur()
-{
+void TForm1::kur() {
     setWindowTitle(QStringLiteral("Kolvera B2B Programı"));
     auto* merkez = new QWidget(this);
     merkez->setObjectName(QStringLiteral("merkez"));
@@ -106,16 +105,21 @@ void TForm1::kur()
         new DuyurularSekmesi(*this),   new BakiyelerSekmesi(*this),   new SanalPosSekmesi(*this),
         new DosyalarSekmesi(*this),
     };
-    for (int i = 0; i < kSekmeSayisi; ++i) sayfalar_->addTab(sekmeler_[size_t(i)], QString::fromUtf8(kSekmeBasliklari[i]));
+    for (int i = 0; i < kSekmeSayisi; ++i)
+        sayfalar_->addTab(sekmeler_[size_t(i)], QString::fromUtf8(kSekmeBasliklari[i]));
     connect(sayfalar_, &QTabWidget::currentChanged, this, &TForm1::sayfaDegisti);
     auto* stokSekmesi = static_cast<StokListesiSekmesi*>(sekmeler_[size_t(Sekme::StokListesi)]);
     auto* sepetSekmesi = static_cast<SepetSekmesi*>(sekmeler_[size_t(Sekme::Sepet)]);
     sepetSekmesi->setListeVerisi([this](Sekme s) -> Dataset* {
         switch (s) {
-        case Sekme::StokListesi: return &static_cast<StokListesiSekmesi*>(sekmeler_[size_t(s)])->stok();
-        case Sekme::YeniStoklar: return &static_cast<YeniStoklarSekmesi*>(sekmeler_[size_t(s)])->yeniler();
-        case Sekme::Kampanyali: return &static_cast<KampanyaliSekmesi*>(sekmeler_[size_t(s)])->kampstok();
-        default: return nullptr;
+        case Sekme::StokListesi:
+            return &static_cast<StokListesiSekmesi*>(sekmeler_[size_t(s)])->stok();
+        case Sekme::YeniStoklar:
+            return &static_cast<YeniStoklarSekmesi*>(sekmeler_[size_t(s)])->yeniler();
+        case Sekme::Kampanyali:
+            return &static_cast<KampanyaliSekmesi*>(sekmeler_[size_t(s)])->kampstok();
+        default:
+            return nullptr;
         }
     });
     connect(ara_, &QToolButton::clicked, stokSekmesi, &StokListesiSekmesi::SpeedButton2Click);
@@ -150,14 +154,15 @@ void TForm1::kur()
     kayanyazi->setFont(yazi);
     alt->addWidget(kayanyazi);
     dikey->addWidget(altPanel_);
-    bannerlar_ = {this, findChild<TGifResim*>(QStringLiteral("GifResim1")), ustSerit_, altPanel_, kayanyazi,
-                  resimSeridi, &_acilisadet};
+    bannerlar_ = {this,        findChild<TGifResim*>(QStringLiteral("GifResim1")),
+                  ustSerit_,   altPanel_,
+                  kayanyazi,   resimSeridi,
+                  &_acilisadet};
 
     setCentralWidget(merkez);
 }
 
-QWidget* TForm1::ustBilgiKur()
-{
+QWidget* TForm1::ustBilgiKur() {
     auto* panel = new QFrame;
     panel->setObjectName(QStringLiteral("ustpanel"));
     panel->setFixedHeight(100);
@@ -230,8 +235,7 @@ QWidget* TForm1::ustBilgiKur()
     return panel;
 }
 
-QWidget* TForm1::aramaSeridiKur()
-{
+QWidget* TForm1::aramaSeridiKur() {
     auto* serit = new QFrame;
     serit->setObjectName(QStringLiteral("aramaserit"));
     serit->setFixedHeight(35);
@@ -279,8 +283,7 @@ QWidget* TForm1::aramaSeridiKur()
     return serit;
 }
 
-QWidget* TForm1::durumAciklamasiKur()
-{
+QWidget* TForm1::durumAciklamasiKur() {
     auto* serit = new QFrame;
     serit->setObjectName(QStringLiteral("durumaciklama"));
     auto* yatay = new QHBoxLayout(serit);
@@ -288,8 +291,8 @@ QWidget* TForm1::durumAciklamasiKur()
     yatay->setSpacing(2);
     yatay->addWidget(new QLabel(QStringLiteral("Durum Açıklaması:    "), serit));
     const std::pair<int, const char*> ogeler[] = {
-        {1, " Stok mevcut  "}, {2, " Telefon Açınız  "}, {3, " Yolda  "},
-        {5, " Tedarik Sürecinde "}, {4, " Özel Sipariş  "}, {0, " Yok  "},
+        {1, " Stok mevcut  "},      {2, " Telefon Açınız  "}, {3, " Yolda  "},
+        {5, " Tedarik Sürecinde "}, {4, " Özel Sipariş  "},   {0, " Yok  "},
     };
     for (const auto& [kod, yazi] : ogeler) {
         auto* simge = new QLabel(serit);
@@ -301,64 +304,59 @@ QWidget* TForm1::durumAciklamasiKur()
     return serit;
 }
 
-BusyAnimation* TForm1::mesgulAnimasyonu(Sekme s)
-{
+BusyAnimation* TForm1::mesgulAnimasyonu(Sekme s) {
     for (size_t i = 0; i < animasyonlar_.size(); ++i)
         if (kAnimasyonlar[i].sekme == s) return animasyonlar_[i];
     return nullptr;
 }
 
-void TForm1::sekmeyiGoster(Sekme s)
-{
+void TForm1::sekmeyiGoster(Sekme s) {
     // A tab hidden for this user type (the campaign tab of a workshop) is never shown.
     const int i = sayfalar_->indexOf(sekmeler_[size_t(s)]);
     if (sayfalar_->isTabVisible(i)) sayfalar_->setCurrentIndex(i);
 }
 
-bool TForm1::sekmeAktifMi(Sekme s) const { return sayfalar_->currentWidget() == sekmeler_[size_t(s)]; }
+bool TForm1::sekmeAktifMi(Sekme s) const {
+    return sayfalar_->currentWidget() == sekmeler_[size_t(s)];
+}
 
-void TForm1::sekmeBasligiYaz(Sekme s, const QString& baslik)
-{
+void TForm1::sekmeBasligiYaz(Sekme s, const QString& baslik) {
     sayfalar_->setTabText(sayfalar_->indexOf(sekmeler_[size_t(s)]), baslik);
 }
 
-QString TForm1::sekmeBasligi(Sekme s) const { return sayfalar_->tabText(sayfalar_->indexOf(sekmeler_[size_t(s)])); }
+QString TForm1::sekmeBasligi(Sekme s) const {
+    return sayfalar_->tabText(sayfalar_->indexOf(sekmeler_[size_t(s)]));
+}
 
-void TForm1::stokAra(const QString& metin)
-{
+void TForm1::stokAra(const QString& metin) {
     araedit_->setText(metin);
     ara_->click();
 }
 
-void TForm1::SepetiAl()
-{
+void TForm1::SepetiAl() {
     // The basket tab is the one place that knows the basket.
     static_cast<SepetSekmesi*>(sekmeler_[size_t(Sekme::Sepet)])->SepetiAl();
 }
 
-void TForm1::SepeteEkleVeyaDegistir(Sekme kaynak, int stokno)
-{
+void TForm1::SepeteEkleVeyaDegistir(Sekme kaynak, int stokno) {
     static_cast<SepetSekmesi*>(sekmeler_[size_t(Sekme::Sepet)])->SepeteEkleVeyaDegistir(kaynak, stokno);
 }
 
-void TForm1::sayfaDegisti(int index)
-{
+void TForm1::sayfaDegisti(int index) {
     auto* yeni = qobject_cast<SekmeSayfasi*>(sayfalar_->widget(index));
     if (oncekiSayfa_ && oncekiSayfa_ != yeni) oncekiSayfa_->Gizlendi();
     oncekiSayfa_ = yeni;
     if (yeni) yeni->Gosterildi();
 }
 
-void TForm1::AnaBilgiAl()
-{
+void TForm1::AnaBilgiAl() {
     kullaniciDegeri_->setText(sbilgi_.ADI());
     firmaDegeri_->setText(sbilgi_.CariAdi());
     temsilciDegeri_->setText(sbilgi_.SaticiAdi() + QStringLiteral(" Telefonu: ") + sbilgi_.SaticiTelefon() +
                              QStringLiteral(" email: ") + sbilgi_.SaticiMail());
 }
 
-bool TForm1::FormCreate()
-{
+bool TForm1::FormCreate() {
     // 1-2. Endpoints, titles.
     AdresleriAyarla();
     _acilisadet = 0;
@@ -391,8 +389,7 @@ bool TForm1::FormCreate()
     return true;
 }
 
-bool TForm1::GirisYap()
-{
+bool TForm1::GirisYap() {
     bool ok = false;
     if (giris_) {
         ok = giris_(*this);
@@ -410,8 +407,7 @@ bool TForm1::GirisYap()
     return ok;
 }
 
-bool TForm1::KonsoluAc(Connection& bag, TSonucBilgisi& bilgi)
-{
+bool TForm1::KonsoluAc(Connection& bag, TSonucBilgisi& bilgi) {
     if (konsol_) return konsol_(bag, bilgi);
     Tseccari konsol(bag, bilgi, this);
     konsol.SepetSayisiYaz();
@@ -419,8 +415,7 @@ bool TForm1::KonsoluAc(Connection& bag, TSonucBilgisi& bilgi)
     return konsol.exec() == QDialog::Accepted;
 }
 
-void TForm1::CariDegistir()
-{
+void TForm1::CariDegistir() {
     KonsoluAc(bagc_, sbilgi_);
     // Whatever the console's answer, the screens follow the session's customer.
     AnaBilgiAl();
@@ -435,10 +430,10 @@ void TForm1::CariDegistir()
     araedit_->setFocus();
 }
 
-void TForm1::KullaniciTipiDuzeni()
-{
+void TForm1::KullaniciTipiDuzeni() {
     const int tip = sbilgi_.MusteriTipi();
-    for (auto* s : sekmeler_) s->KullaniciTipiUygula(tip);
+    for (auto* s : sekmeler_)
+        s->KullaniciTipiUygula(tip);
     if (tip == 1 || tip == 2) {
         baskaCariSec_->show();
         raporlar_->setVisible(true);
@@ -450,8 +445,7 @@ void TForm1::KullaniciTipiDuzeni()
     }
 }
 
-void TForm1::AcilisYuklemeleri(std::function<void()> bitince)
-{
+void TForm1::AcilisYuklemeleri(std::function<void()> bitince) {
     // The badge load's connection and session copy are made here: the worker must not read
     // the session record while a representative may be changing it.
     std::shared_ptr<Connection> klon = bagc_.clone();
@@ -467,8 +461,7 @@ void TForm1::AcilisYuklemeleri(std::function<void()> bitince)
     });
 }
 
-void TForm1::BalonYaz(Connection& klon, const TSonucBilgisi& kopya)
-{
+void TForm1::BalonYaz(Connection& klon, const TSonucBilgisi& kopya) {
     if (!Baglan(klon, true)) return;
     TServerMethods1Client proxy(&klon);
     auto tablo = proxy.BalonGetir(kopya.Kopya());
@@ -481,8 +474,9 @@ void TForm1::BalonYaz(Connection& klon, const TSonucBilgisi& kopya)
             const QString sepet = QString::number(sayi(0, r).toLongLong()) + QStringLiteral("=Sepet");
             const QString yeni = QString::number(sayi(1, r).toLongLong()) + QStringLiteral("=Yeni Stoklar");
             const QString kamp = QString::number(sayi(2, r).toLongLong()) + QStringLiteral("=Kampanyalı");
-            const QString bakiye = QString::number(sayi(4, r).toDouble(), 'g', QLocale::FloatingPointShortest) +
-                                   QStringLiteral("=Bakiyeler");
+            const QString bakiye =
+                QString::number(sayi(4, r).toDouble(), 'g', QLocale::FloatingPointShortest) +
+                QStringLiteral("=Bakiyeler");
             RunOnUi([&] {
                 sekmeBasligiYaz(Sekme::Sepet, sepet);
                 sekmeBasligiYaz(Sekme::YeniStoklar, yeni);
@@ -494,8 +488,7 @@ void TForm1::BalonYaz(Connection& klon, const TSonucBilgisi& kopya)
     klon.close();
 }
 
-void TForm1::closeEvent(QCloseEvent* e)
-{
+void TForm1::closeEvent(QCloseEvent* e) {
     if (MesajVer(QStringLiteral("Programdan Çıkmak İstiyor musunuz ?"), MesajTipi::Onay,
                  QMessageBox::Yes | QMessageBox::No, 0, QMessageBox::Yes, this) == QMessageBox::Yes) {
         // Nothing is saved and no server call is made.

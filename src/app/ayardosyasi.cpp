@@ -6,8 +6,7 @@
 
 namespace {
 
-bool mantiksal(const QString& v, bool varsayilan)
-{
+bool mantiksal(const QString& v, bool varsayilan) {
     const QString t = v.trimmed().toLower();
     if (t == QLatin1String("1") || t == QLatin1String("true")) return true;
     if (t == QLatin1String("0") || t == QLatin1String("false")) return false;
@@ -16,8 +15,7 @@ bool mantiksal(const QString& v, bool varsayilan)
 
 } // namespace
 
-BeniHatirla AyarOku(const QString& yol)
-{
+BeniHatirla AyarOku(const QString& yol) {
     BeniHatirla a;
     QFile f(yol);
     if (!f.open(QIODevice::ReadOnly)) return a;
@@ -39,8 +37,10 @@ BeniHatirla AyarOku(const QString& yol)
         if (!bolum || esit <= 0) continue;
         const QString anahtar = satir.left(esit).trimmed();
         const QString deger = satir.mid(esit + 1);
-        if (anahtar.compare(QLatin1String("isim"), Qt::CaseInsensitive) == 0) a.isim = deger;
-        else if (anahtar.compare(QLatin1String("sifre"), Qt::CaseInsensitive) == 0) a.sifre = deger;
+        if (anahtar.compare(QLatin1String("isim"), Qt::CaseInsensitive) == 0)
+            a.isim = deger;
+        else if (anahtar.compare(QLatin1String("sifre"), Qt::CaseInsensitive) == 0)
+            a.sifre = deger;
         else if (anahtar == QStringLiteral("hatırla") || anahtar == QStringLiteral("hatýrla") ||
                  anahtar == QStringLiteral("hat%U0131rla"))
             a.hatirla = mantiksal(deger, true);
@@ -48,8 +48,7 @@ BeniHatirla AyarOku(const QString& yol)
     return a;
 }
 
-bool AyarYaz(const QString& yol, const QString& isim, const QString& sifre, bool hatirla)
-{
+bool AyarYaz(const QString& yol, const QString& isim, const QString& sifre, bool hatirla) {
     // The file holds the password: created readable by its owner only, and kept so.
     if (!QFile::exists(yol)) {
         QFile f(yol);

@@ -21,8 +21,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLinearGradient>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -38,8 +38,7 @@ const QColor kEtiketZemini(28, 65, 113);
 constexpr int kProgramSurumu = 5;
 
 // Boxes that show and hold what is typed as capitals.
-void buyukHarfli(QLineEdit* e)
-{
+void buyukHarfli(QLineEdit* e) {
     QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
         const QString u = t.toUpper();
         if (u != t) {
@@ -50,8 +49,7 @@ void buyukHarfli(QLineEdit* e)
     });
 }
 
-QLabel* etiket(const QString& text, QWidget* parent)
-{
+QLabel* etiket(const QString& text, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setAutoFillBackground(true);
     QPalette p = l->palette();
@@ -64,8 +62,7 @@ QLabel* etiket(const QString& text, QWidget* parent)
 
 } // namespace
 
-QString DisIpAl(const QString& adres, int sinirMs)
-{
+QString DisIpAl(const QString& adres, int sinirMs) {
     // Each attempt: 15 s to connect and 1.5 s for the answer in the old client; the transfer
     // time-out here covers both. The whole lookup gives up after sinirMs.
     QDeadlineTimer sinir(sinirMs);
@@ -93,8 +90,7 @@ Tgirisform::Tgirisform(Connection& bagim, TSonucBilgisi& bilgim, QWidget* parent
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , bagim_(bagim)
     , Bilgim_(bilgim)
-    , canli_(std::make_shared<bool>(true))
-{
+    , canli_(std::make_shared<bool>(true)) {
     setObjectName(QStringLiteral("girisform"));
     setWindowTitle(QStringLiteral("Giriş"));
     setFixedSize(368, 550);
@@ -173,12 +169,15 @@ Tgirisform::Tgirisform(Connection& bagim, TSonucBilgisi& bilgim, QWidget* parent
     BeniHatirlaYukle();
 }
 
-Tgirisform::~Tgirisform() { *canli_ = false; }
+Tgirisform::~Tgirisform() {
+    *canli_ = false;
+}
 
-QString Tgirisform::ayarDosyasi() { return YerelKlasorAl() + QStringLiteral("/ayar.ini"); }
+QString Tgirisform::ayarDosyasi() {
+    return YerelKlasorAl() + QStringLiteral("/ayar.ini");
+}
 
-void Tgirisform::BeniHatirlaYukle()
-{
+void Tgirisform::BeniHatirlaYukle() {
     const BeniHatirla a = AyarOku(ayarDosyasi());
     if (!a.dosyaVar) return;
     hatirla_->setChecked(a.hatirla);
@@ -188,22 +187,19 @@ void Tgirisform::BeniHatirlaYukle()
     }
 }
 
-void Tgirisform::BeniHatirlaKaydet()
-{
+void Tgirisform::BeniHatirlaKaydet() {
     // Name and password are stored even unchecked; they are just not filled in next time.
     AyarYaz(ayarDosyasi(), kullanici_->text(), sifre_->text(), hatirla_->isChecked());
 }
 
-void Tgirisform::BosAlanUyarisi(QLineEdit* kutu, const QString& mesaj)
-{
+void Tgirisform::BosAlanUyarisi(QLineEdit* kutu, const QString& mesaj) {
     os::playSound(os::Sound::Hand);
     UyariKutusu(mesaj, this);
     kutu->selectAll();
     kutu->setFocus();
 }
 
-bool Tgirisform::eventFilter(QObject* o, QEvent* e)
-{
+bool Tgirisform::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -217,8 +213,10 @@ bool Tgirisform::eventFilter(QObject* o, QEvent* e)
                 return true;
             }
             if (o == sifre_) {
-                if (sifre_->text().trimmed().isEmpty()) BosAlanUyarisi(sifre_, QStringLiteral("Lütfen kullanıcı şifresini giriniz !"));
-                else if (giris_->isEnabled()) GirisClick();
+                if (sifre_->text().trimmed().isEmpty())
+                    BosAlanUyarisi(sifre_, QStringLiteral("Lütfen kullanıcı şifresini giriniz !"));
+                else if (giris_->isEnabled())
+                    GirisClick();
                 return true;
             }
         }
@@ -226,8 +224,7 @@ bool Tgirisform::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void Tgirisform::paintEvent(QPaintEvent*)
-{
+void Tgirisform::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QLinearGradient g(0, 0, 0, height());
     g.setColorAt(0, QColor(20, 48, 86));
@@ -237,17 +234,17 @@ void Tgirisform::paintEvent(QPaintEvent*)
     p.drawPixmap(QPoint((width() - 300) / 2, 30), Logo(300, 76));
 }
 
-void Tgirisform::reject()
-{
+void Tgirisform::reject() {
     // Closing the dialog any other way than with a complete login ends the program.
     os::endProcess(0);
     QDialog::reject();
 }
 
-void Tgirisform::girisiAc() { giris_->setEnabled(true); }
+void Tgirisform::girisiAc() {
+    giris_->setEnabled(true);
+}
 
-void Tgirisform::GirisClick()
-{
+void Tgirisform::GirisClick() {
     giris_->setText(QStringLiteral("Bağlanıyor..."));
     giris_->setEnabled(false);
     mesgul_->showAndStart();
@@ -262,11 +259,10 @@ void Tgirisform::GirisClick()
     });
 }
 
-void Tgirisform::Devamet(const QString& i)
-{
+void Tgirisform::Devamet(const QString& i) {
     if (i.trimmed().isEmpty()) {
-        MesajVer(QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyiniz !"), MesajTipi::Hata, QMessageBox::Ok, 0,
-                 QMessageBox::Ok, this);
+        MesajVer(QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyiniz !"), MesajTipi::Hata,
+                 QMessageBox::Ok, 0, QMessageBox::Ok, this);
         girisiAc();
         return;
     }
@@ -276,11 +272,14 @@ void Tgirisform::Devamet(const QString& i)
     auto dogrusonuc = std::make_shared<bool>(false);
     auto canli = canli_;
     // The step touches only the main window's connection and record, which outlive this dialog.
-    Async([dogrusonuc, &bagim = bagim_, &bilgim = Bilgim_, idsi = idsi_] { *dogrusonuc = OturumAc(bagim, bilgim, idsi); }).Await([this, dogrusonuc, canli] {
+    Async([dogrusonuc, &bagim = bagim_, &bilgim = Bilgim_, idsi = idsi_] {
+        *dogrusonuc = OturumAc(bagim, bilgim, idsi);
+    }).Await([this, dogrusonuc, canli] {
         if (!*canli) return;
         mesgul_->hideAndStop();
         if (!*dogrusonuc) {
-            MesajVer(QStringLiteral("Bağlantı Kurulamadı !"), MesajTipi::Hata, QMessageBox::Ok, 0, QMessageBox::Ok, this);
+            MesajVer(QStringLiteral("Bağlantı Kurulamadı !"), MesajTipi::Hata, QMessageBox::Ok, 0,
+                     QMessageBox::Ok, this);
             girisiAc();
             kullanici_->selectAll();
             kullanici_->setFocus();
@@ -325,8 +324,7 @@ void Tgirisform::Devamet(const QString& i)
     });
 }
 
-bool OturumAc(Connection& bagim, TSonucBilgisi& bilgim, const QString& idsi)
-{
+bool OturumAc(Connection& bagim, TSonucBilgisi& bilgim, const QString& idsi) {
     auto klon = bagim.clone();
     if (!Baglan(*klon, false)) return false;
     try {

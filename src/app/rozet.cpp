@@ -4,8 +4,7 @@
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
-TSonuc BaslikAyir(const QString& caption)
-{
+TSonuc BaslikAyir(const QString& caption) {
     TSonuc s;
     const qsizetype eq = caption.indexOf(QLatin1Char('='));
     if (eq < 0) {
@@ -21,23 +20,25 @@ TSonuc BaslikAyir(const QString& caption)
 
 namespace {
 
-bool isVertical(QTabBar::Shape shape)
-{
+bool isVertical(QTabBar::Shape shape) {
     switch (shape) {
     case QTabBar::RoundedWest:
     case QTabBar::RoundedEast:
     case QTabBar::TriangularWest:
-    case QTabBar::TriangularEast: return true;
-    default: return false;
+    case QTabBar::TriangularEast:
+        return true;
+    default:
+        return false;
     }
 }
 
-QString badgeText(int n) { return QLatin1Char('(') + QString::number(n) + QLatin1Char(')'); }
+QString badgeText(int n) {
+    return QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+}
 
 } // namespace
 
-void RozetliSekmeCubugu::paintEvent(QPaintEvent*)
-{
+void RozetliSekmeCubugu::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
     for (int i = 0; i < count(); ++i) {
         if (!isTabVisible(i)) continue;
@@ -58,8 +59,8 @@ void RozetliSekmeCubugu::paintEvent(QPaintEvent*)
             const bool west = opt.shape == QTabBar::RoundedWest || opt.shape == QTabBar::TriangularWest;
             p.translate(r.center());
             p.rotate(west ? -90 : 90);
-            p.drawText(QRect(-r.height() / 2, -r.width() / 2, r.height(), r.width()), Qt::AlignCenter | Qt::TextWordWrap,
-                       s.baslik);
+            p.drawText(QRect(-r.height() / 2, -r.width() / 2, r.height(), r.width()),
+                       Qt::AlignCenter | Qt::TextWordWrap, s.baslik);
             p.restore();
             continue;
         }
@@ -75,8 +76,7 @@ void RozetliSekmeCubugu::paintEvent(QPaintEvent*)
     }
 }
 
-QSize RozetliSekmeCubugu::tabSizeHint(int index) const
-{
+QSize RozetliSekmeCubugu::tabSizeHint(int index) const {
     QSize sz = QTabBar::tabSizeHint(index);
     if (isVertical(shape())) return sz;
     // The bar measured the raw caption ("12=Yeni Stoklar"); size the tab for the title and the
@@ -91,7 +91,6 @@ QSize RozetliSekmeCubugu::tabSizeHint(int index) const
 }
 
 RozetliSayfaKontrolu::RozetliSayfaKontrolu(QWidget* parent)
-    : QTabWidget(parent)
-{
+    : QTabWidget(parent) {
     setTabBar(new RozetliSekmeCubugu(this));
 }

@@ -8,10 +8,11 @@
 #include <QMessageBox>
 
 // The style sheet lives in a static library's resources, which must be registered by hand.
-static void kaynaklariYukle() { Q_INIT_RESOURCE(resources); }
+static void kaynaklariYukle() {
+    Q_INIT_RESOURCE(resources);
+}
 
-bool StilUygula(QApplication& app)
-{
+bool StilUygula(QApplication& app) {
     kaynaklariYukle();
     QFile f(QStringLiteral(":/style/allports-red.qss"));
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -19,8 +20,7 @@ bool StilUygula(QApplication& app)
     return true;
 }
 
-void UygulamayiHazirla(QApplication& app)
-{
+void UygulamayiHazirla(QApplication& app) {
     QApplication::setApplicationName(QStringLiteral("Kolvera B2B"));
     QApplication::setOrganizationName(QStringLiteral("Kolvera"));
     // Tahoma where it is installed, else the closest: DejaVu Sans at the same pixel size.

@@ -5,8 +5,7 @@
 
 #include <QString>
 
-IndirimSonucu IndirimHesapla(long double brut, const std::array<double, 4>& oranlar, long long adet)
-{
+IndirimSonucu IndirimHesapla(long double brut, const std::array<double, 4>& oranlar, long long adet) {
     long double v = brut;
     for (double r : oranlar)
         if (r > 0) v = v - v * r / 100;
@@ -17,21 +16,18 @@ IndirimSonucu IndirimHesapla(long double brut, const std::array<double, 4>& oran
     return s;
 }
 
-bool IndirimVarmi(const std::array<double, 4>& oranlar)
-{
+bool IndirimVarmi(const std::array<double, 4>& oranlar) {
     return oranlar[0] + oranlar[1] + oranlar[2] + oranlar[3] > 1;
 }
 
-long long AdetOku(const QString& adetMetni)
-{
+long long AdetOku(const QString& adetMetni) {
     bool ok = false;
     const long long q = adetMetni.trimmed().toLongLong(&ok);
     return ok ? q : 1;
 }
 
 SatirOnizleme Hesapla(double birimFiyat, const QString& adetMetni, const std::array<double, 4>& oranlar,
-                      double kdvOran)
-{
+                      double kdvOran) {
     const long long q = AdetOku(adetMetni);
     const long double brut = static_cast<long double>(birimFiyat) * q;
     const IndirimSonucu s = IndirimHesapla(brut, oranlar, q);
@@ -43,8 +39,7 @@ SatirOnizleme Hesapla(double birimFiyat, const QString& adetMetni, const std::ar
     return o;
 }
 
-SepetToplamlari SepetToplamlariHesapla(Dataset& sepet)
-{
+SepetToplamlari SepetToplamlariHesapla(Dataset& sepet) {
     SepetToplamlari t;
     if (!sepet.isOpen()) return t;
     const int sec = sepet.fieldIndex(u"SEC");

@@ -19,8 +19,7 @@ namespace {
 
 // The window style sets the program's font family everywhere; these labels need a fixed-pitch
 // one to line up, so they say so in a style of their own.
-QString sabitAralikli(int piksel, const char* renk = nullptr)
-{
+QString sabitAralikli(int piksel, const char* renk = nullptr) {
     QString s = QStringLiteral("font-family: 'Courier New', 'Liberation Mono', 'DejaVu Sans Mono'; "
                                "font-size: %1px; font-weight: bold;")
                     .arg(piksel);
@@ -29,8 +28,7 @@ QString sabitAralikli(int piksel, const char* renk = nullptr)
 }
 
 // Fills a radio group from a table whose first column is the number and the second the name.
-void secenekleriDoldur(QGroupBox* kutu, QButtonGroup* grup, const ColumnStore& t)
-{
+void secenekleriDoldur(QGroupBox* kutu, QButtonGroup* grup, const ColumnStore& t) {
     for (auto* b : grup->buttons()) {
         grup->removeButton(b);
         delete b;
@@ -46,8 +44,7 @@ void secenekleriDoldur(QGroupBox* kutu, QButtonGroup* grup, const ColumnStore& t
 } // namespace
 
 std::unique_ptr<TONAYSIP> TONAYSIP::Ac(QWidget* AOwner, Connection& _c, const QString& mesaj,
-                                       const TSonucBilgisi& _sbilgi, const QString& _toplam)
-{
+                                       const TSonucBilgisi& _sbilgi, const QString& _toplam) {
     std::unique_ptr<TONAYSIP> d(new TONAYSIP(AOwner, _c, _sbilgi, _toplam));
     d->label3_->setText(mesaj);
     const QString crlf = QStringLiteral("\r\n");
@@ -62,8 +59,7 @@ TONAYSIP::TONAYSIP(QWidget* AOwner, Connection& c, const TSonucBilgisi& s, const
     : QDialog(AOwner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , bagc_(c)
     , sbilgi_(s)
-    , toplam_(toplam)
-{
+    , toplam_(toplam) {
     setObjectName(QStringLiteral("ONAYSIP"));
     setWindowTitle(QStringLiteral("Sipariş Onay"));
     resize(894, 526);
@@ -150,8 +146,7 @@ TONAYSIP::TONAYSIP(QWidget* AOwner, Connection& c, const TSonucBilgisi& s, const
     connect(kargocombo_, &QComboBox::currentTextChanged, this, [this] { kargocomboChange(); });
 }
 
-void TONAYSIP::TeslimKargoAl()
-{
+void TONAYSIP::TeslimKargoAl() {
     auto klon = bagc_.clone();
     if (!Baglan(*klon, true)) return;
     {
@@ -168,8 +163,7 @@ void TONAYSIP::TeslimKargoAl()
     klon->close();
 }
 
-void TONAYSIP::boxkargoClick()
-{
+void TONAYSIP::boxkargoClick() {
     uyarikargo_->clear();
     try {
         if (kargoTur_->checkedButton()) KargolariAl(kargoTur_->checkedId());
@@ -178,8 +172,7 @@ void TONAYSIP::boxkargoClick()
     }
 }
 
-void TONAYSIP::KargolariAl(int gn)
-{
+void TONAYSIP::KargolariAl(int gn) {
     if (!Baglan(bagc_, true)) return;
     {
         TServerMethods1Client proxy(&bagc_);
@@ -191,7 +184,8 @@ void TONAYSIP::KargolariAl(int gn)
     kargocombo_->clear();
     kargocombo_->addItem(QStringLiteral(" "));
     if (kargo_.isOpen() && kargo_.fieldIndex(u"ADI") >= 0)
-        for (kargo_.first(); !kargo_.eof(); kargo_.next()) kargocombo_->addItem(kargo_.fieldByName(u"ADI").asString());
+        for (kargo_.first(); !kargo_.eof(); kargo_.next())
+            kargocombo_->addItem(kargo_.fieldByName(u"ADI").asString());
     kargocombo_->setCurrentIndex(0);
     engel.unblock();
     if (kargocombo_->count() == 2) {
@@ -200,8 +194,7 @@ void TONAYSIP::KargolariAl(int gn)
     }
 }
 
-void TONAYSIP::kargocomboChange()
-{
+void TONAYSIP::kargocomboChange() {
     try {
         if (kargo_.isOpen() && kargo_.locate(u"ADI", kargocombo_->currentText()))
             uyarikargo_->setText(kargo_.fieldByName(u"UYARI").asString());
@@ -212,9 +205,10 @@ void TONAYSIP::kargocomboChange()
     }
 }
 
-void TONAYSIP::Button1Click()
-{
-    auto uyar = [this](const QString& m) { MesajVer(m, MesajTipi::Uyari, QMessageBox::Ok, 0, QMessageBox::Ok, this); };
+void TONAYSIP::Button1Click() {
+    auto uyar = [this](const QString& m) {
+        MesajVer(m, MesajTipi::Uyari, QMessageBox::Ok, 0, QMessageBox::Ok, this);
+    };
     if (!teslim_->checkedButton()) {
         uyar(QStringLiteral("Lütfen Teslim Durumu Seçiniz !"));
         return;
@@ -223,7 +217,8 @@ void TONAYSIP::Button1Click()
         uyar(QStringLiteral("Lütfen Kargo Türünü Seçiniz !"));
         return;
     }
-    if (kargocombo_->currentIndex() > 0 && kargo_.isOpen() && kargo_.locate(u"ADI", kargocombo_->currentText())) {
+    if (kargocombo_->currentIndex() > 0 && kargo_.isOpen() &&
+        kargo_.locate(u"ADI", kargocombo_->currentText())) {
         KN = kargo_.fieldByName(u"SIRANO").asInteger();
         td = teslim_->checkedId();
         kt = kargoTur_->checkedId();

@@ -36,8 +36,7 @@ namespace {
 const QString kPara = QStringLiteral("#,###,##0.00");
 
 GridColumn kolon(const char* alan, const char* baslik, int tag, bool gorunur, bool sunulur = true,
-                 ColumnKind tur = ColumnKind::Text)
-{
+                 ColumnKind tur = ColumnKind::Text) {
     GridColumn c;
     c.field = QLatin1String(alan);
     c.caption = QString::fromUtf8(baslik);
@@ -48,8 +47,7 @@ GridColumn kolon(const char* alan, const char* baslik, int tag, bool gorunur, bo
     return c;
 }
 
-QList<GridColumn> sepetKolonlari()
-{
+QList<GridColumn> sepetKolonlari() {
     GridColumn sec = kolon("SEC", "Seç", 1, true, false, ColumnKind::CheckBox);
     sec.alignment = Qt::AlignCenter;
     GridColumn indirimYazi = kolon("INDIRIMYAZI", "İndirim Oran", 2, true);
@@ -117,8 +115,7 @@ QList<GridColumn> sepetKolonlari()
     return k;
 }
 
-QLabel* deger(QWidget* parent, const char* ad, bool kalin = false)
-{
+QLabel* deger(QWidget* parent, const char* ad, bool kalin = false) {
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(ad));
     l->setAccessibleName(QLatin1String(ad));
@@ -133,8 +130,7 @@ QLabel* deger(QWidget* parent, const char* ad, bool kalin = false)
 
 // A handler's failure that no screen catches goes to the default error display, never through
 // the event loop.
-template <typename F> void guvenli(F&& f)
-{
+template <typename F> void guvenli(F&& f) {
     try {
         f();
     } catch (...) {
@@ -142,10 +138,13 @@ template <typename F> void guvenli(F&& f)
     }
 }
 
-QString metinAl(Dataset& d, QStringView alan) { return d.fieldIndex(alan) >= 0 ? d.fieldByName(alan).asString() : QString(); }
-double sayiAl(Dataset& d, QStringView alan) { return d.fieldIndex(alan) >= 0 ? d.fieldByName(alan).asFloat() : 0.0; }
-int tamsayiAl(Dataset& d, QStringView alan)
-{
+QString metinAl(Dataset& d, QStringView alan) {
+    return d.fieldIndex(alan) >= 0 ? d.fieldByName(alan).asString() : QString();
+}
+double sayiAl(Dataset& d, QStringView alan) {
+    return d.fieldIndex(alan) >= 0 ? d.fieldByName(alan).asFloat() : 0.0;
+}
+int tamsayiAl(Dataset& d, QStringView alan) {
     return d.fieldIndex(alan) >= 0 ? int(d.fieldByName(alan).asFloat()) : 0;
 }
 
@@ -154,8 +153,7 @@ int tamsayiAl(Dataset& d, QStringView alan)
 SepetSekmesi::SepetSekmesi(AnaPencere& ana, QWidget* parent)
     : SekmeSayfasi(ana, Sekme::Sepet, QStringLiteral("ssepet"), parent)
     , cxGrid2_(new GridView(this))
-    , PopupMenu1_(new QMenu(this))
-{
+    , PopupMenu1_(new QMenu(this)) {
     auto* dikey = new QVBoxLayout(this);
     dikey->setContentsMargins(0, 0, 0, 0);
     cxGrid2_->setObjectName(QStringLiteral("cxGrid2"));
@@ -193,7 +191,8 @@ SepetSekmesi::SepetSekmesi(AnaPencere& ana, QWidget* parent)
     Button4_->setObjectName(QStringLiteral("Button4"));
     Button5_ = new QPushButton(QStringLiteral("Seçimleri Kaldır"), panelsec);
     Button5_->setObjectName(QStringLiteral("Button5"));
-    for (auto* b : {Button4_, Button5_}) b->setFixedWidth(150);
+    for (auto* b : {Button4_, Button5_})
+        b->setFixedWidth(150);
     lbluyarbakiye_ = new QLabel(panelsec);
     lbluyarbakiye_->setObjectName(QStringLiteral("lbluyarbakiye"));
     lbluyarbakiye_->setWordWrap(true);
@@ -268,16 +267,16 @@ SepetSekmesi::SepetSekmesi(AnaPencere& ana, QWidget* parent)
 
 SepetSekmesi::~SepetSekmesi() = default;
 
-int SepetSekmesi::dialogGoster(Tstokayarinti& d) { return dialogGoster_ ? dialogGoster_(d) : d.exec(); }
+int SepetSekmesi::dialogGoster(Tstokayarinti& d) {
+    return dialogGoster_ ? dialogGoster_(d) : d.exec();
+}
 
-bool SepetSekmesi::eventFilter(QObject* o, QEvent* e)
-{
+bool SepetSekmesi::eventFilter(QObject* o, QEvent* e) {
     if (o == cxGrid2_ && e->type() == QEvent::Resize && cxGrid2_->isEnabled()) SutunAgirlikYay();
     return SekmeSayfasi::eventFilter(o, e);
 }
 
-void SepetSekmesi::SutunAgirlikYay()
-{
+void SepetSekmesi::SutunAgirlikYay() {
     const QScreen* ekran = screen();
     if (ekran && ekran->geometry().width() > 1152) {
         cxGrid2_->beginUpdate();
@@ -288,8 +287,7 @@ void SepetSekmesi::SutunAgirlikYay()
     }
 }
 
-void SepetSekmesi::KullaniciTipiUygula(int tip)
-{
+void SepetSekmesi::KullaniciTipiUygula(int tip) {
     if (tip == 1 || tip == 2) {
         cxGrid2_->setColumnVisible(QStringLiteral("KALAN"), true);
         cxGrid2_->setColumnOffered(QStringLiteral("KALAN"), true);
@@ -301,15 +299,13 @@ void SepetSekmesi::KullaniciTipiUygula(int tip)
 
 // --- loading ------------------------------------------------------------------------------
 
-void SepetSekmesi::yukle(wire::TablePtr tablo)
-{
+void SepetSekmesi::yukle(wire::TablePtr tablo) {
     if (!tablo) return;
     sepet_.load(std::move(*tablo));
     OndalikBicimVer(sepet_);
 }
 
-void SepetSekmesi::Gosterildi()
-{
+void SepetSekmesi::Gosterildi() {
     // A load already running fills the basket; a second one would only race it.
     if (yukleniyor_ > 0) return;
     lbluyarbakiye_->clear();
@@ -335,7 +331,8 @@ void SepetSekmesi::Gosterildi()
         if (!self) return;
         --self->yukleniyor_;
         if (no == self->yuklemeNo_) self->yukle(*tablo);
-        self->ana().sekmeBasligiYaz(Sekme::Sepet, QString::number(self->sepet_.recordCount()) + QStringLiteral("=Sepet"));
+        self->ana().sekmeBasligiYaz(Sekme::Sepet,
+                                    QString::number(self->sepet_.recordCount()) + QStringLiteral("=Sepet"));
         self->SepetToplamlariYaz();
         self->cxGrid2_->setEnabled(true);
         self->cxGrid2_->attach();
@@ -344,8 +341,7 @@ void SepetSekmesi::Gosterildi()
     });
 }
 
-void SepetSekmesi::SepetiAl()
-{
+void SepetSekmesi::SepetiAl() {
     auto klon = ana().bagc().clone();
     if (!Baglan(*klon, true)) return;
     wire::TablePtr tablo;
@@ -364,8 +360,7 @@ void SepetSekmesi::SepetiAl()
     SepetToplamlariYaz();
 }
 
-void SepetSekmesi::SepetToplamlariYaz()
-{
+void SepetSekmesi::SepetToplamlariYaz() {
     const SepetToplamlari t = SepetToplamlariHesapla(sepet_);
     aratoplaml_->setText(formatFloat(kPara, t.toplam));
     indiriml_->setText(formatFloat(kPara, t.indirim));
@@ -378,10 +373,11 @@ void SepetSekmesi::SepetToplamlariYaz()
     Label6_->setVisible(vergiVar);
 }
 
-QString SepetSekmesi::genelToplamMetni() const { return geneltoplaml_->text(); }
+QString SepetSekmesi::genelToplamMetni() const {
+    return geneltoplaml_->text();
+}
 
-void SepetSekmesi::CariBakiyeUyariBak()
-{
+void SepetSekmesi::CariBakiyeUyariBak() {
     std::shared_ptr<Connection> klon = ana().bagc().clone();
     const qint32 carino = ana().sbilgi().CARINO();
     QPointer<SepetSekmesi> self = this;
@@ -409,8 +405,7 @@ void SepetSekmesi::CariBakiyeUyariBak()
 
 // --- marks --------------------------------------------------------------------------------
 
-bool SepetSekmesi::SecimGonder(int sirano, int secim)
-{
+bool SepetSekmesi::SecimGonder(int sirano, int secim) {
     auto klon = ana().bagc().clone();
     // Silent: when marks cannot be sent, the caller says so once for all of them.
     if (!Baglan(*klon, false)) return false;
@@ -424,8 +419,7 @@ bool SepetSekmesi::SecimGonder(int sirano, int secim)
     return true;
 }
 
-void SepetSekmesi::isaretle(const QList<int>& satirlar, int isaret)
-{
+void SepetSekmesi::isaretle(const QList<int>& satirlar, int isaret) {
     const int sec = sepet_.fieldIndex(u"SEC");
     const int sira = sepet_.fieldIndex(u"SIRANO");
     if (sec < 0 || sira < 0) return;
@@ -452,8 +446,7 @@ void SepetSekmesi::isaretle(const QList<int>& satirlar, int isaret)
         MesajVer(kBaglanamadiMesaji, MesajTipi::Hata, QMessageBox::Ok, 0, QMessageBox::Ok, ana().pencere());
 }
 
-void SepetSekmesi::Deitir1Click()
-{
+void SepetSekmesi::Deitir1Click() {
     if (!cxGrid2_->hasFocusedRow()) return;
     const int sirano = cxGrid2_->focusedValue(u"SIRANO").toInt();
     sepet_.locate(u"SIRANO", sirano);
@@ -466,11 +459,11 @@ void SepetSekmesi::Deitir1Click()
     isaretle({sepet_.recNo()}, yeni);
 }
 
-void SepetSekmesi::Button4Click()
-{
+void SepetSekmesi::Button4Click() {
     if (!KayitVarmi(sepet_)) return;
     QList<int> hepsi;
-    for (int i = 0; i < sepet_.recordCount(); ++i) hepsi << i;
+    for (int i = 0; i < sepet_.recordCount(); ++i)
+        hepsi << i;
     isaretle(hepsi, 1);
     if (ana().araedit()->isEnabled()) {
         ana().araedit()->selectAll();
@@ -478,11 +471,11 @@ void SepetSekmesi::Button4Click()
     }
 }
 
-void SepetSekmesi::Button5Click()
-{
+void SepetSekmesi::Button5Click() {
     if (!KayitVarmi(sepet_)) return;
     QList<int> hepsi;
-    for (int i = 0; i < sepet_.recordCount(); ++i) hepsi << i;
+    for (int i = 0; i < sepet_.recordCount(); ++i)
+        hepsi << i;
     isaretle(hepsi, 0);
     if (ana().araedit()->isEnabled()) {
         ana().araedit()->selectAll();
@@ -492,14 +485,13 @@ void SepetSekmesi::Button5Click()
 
 // --- deleting -----------------------------------------------------------------------------
 
-void SepetSekmesi::SatrSil1Click()
-{
+void SepetSekmesi::SatrSil1Click() {
     if (!cxGrid2_->hasFocusedRow()) return;
     const int sirano = cxGrid2_->focusedValue(u"SIRANO").toInt();
     sepet_.locate(u"SIRANO", sirano);
     const QString aciklama = metinAl(sepet_, u"BARKOD") + QLatin1Char('-') + metinAl(sepet_, u"STOKADI");
-    if (MesajVer(QStringLiteral("Satırı silmek istiyor musunuz "), MesajTipi::Onay, QMessageBox::Yes | QMessageBox::No,
-                 0, QMessageBox::No, ana().pencere()) != QMessageBox::Yes)
+    if (MesajVer(QStringLiteral("Satırı silmek istiyor musunuz "), MesajTipi::Onay,
+                 QMessageBox::Yes | QMessageBox::No, 0, QMessageBox::No, ana().pencere()) != QMessageBox::Yes)
         return;
     Connection& bagc = ana().bagc();
     if (!Baglan(bagc, true)) return;
@@ -509,11 +501,11 @@ void SepetSekmesi::SatrSil1Click()
     }
     bagc.close();
     SepetiAl();
-    MesajVer(QStringLiteral("Satır silindi !"), MesajTipi::Bilgi, QMessageBox::Ok, 0, QMessageBox::Ok, ana().pencere());
+    MesajVer(QStringLiteral("Satır silindi !"), MesajTipi::Bilgi, QMessageBox::Ok, 0, QMessageBox::Ok,
+             ana().pencere());
 }
 
-void SepetSekmesi::HepsiniSil1Click()
-{
+void SepetSekmesi::HepsiniSil1Click() {
     if (!KayitVarmi(sepet_)) return;
     if (MesajVer(QStringLiteral("Tüm Sepeti Silmek İstiyor musunuz "), MesajTipi::Onay,
                  QMessageBox::Yes | QMessageBox::No, 0, QMessageBox::No, ana().pencere()) != QMessageBox::Yes)
@@ -524,25 +516,24 @@ void SepetSekmesi::HepsiniSil1Click()
         TServerMethods1Client proxy(&bagc);
         proxy.SepetHepsiniSil(ana().sbilgi().Kopya());
     }
-    MesajVer(QStringLiteral("Sepet Silindi !"), MesajTipi::Bilgi, QMessageBox::Ok, 0, QMessageBox::Ok, ana().pencere());
+    MesajVer(QStringLiteral("Sepet Silindi !"), MesajTipi::Bilgi, QMessageBox::Ok, 0, QMessageBox::Ok,
+             ana().pencere());
     bagc.close();
     SepetiAl();
 }
 
-void SepetSekmesi::Button2Click()
-{
+void SepetSekmesi::Button2Click() {
     const QString yol = askExportPath(ana().pencere());
     if (yol.isEmpty()) return;
     QString hata;
     if (!cxGrid2_->exportToXlsx(yol, &hata))
-        MesajVer(QStringLiteral("Dosya kaydedilemedi: ") + hata, MesajTipi::Hata, QMessageBox::Ok, 0, QMessageBox::Ok,
-                 ana().pencere());
+        MesajVer(QStringLiteral("Dosya kaydedilemedi: ") + hata, MesajTipi::Hata, QMessageBox::Ok, 0,
+                 QMessageBox::Ok, ana().pencere());
 }
 
 // --- adding and changing lines ------------------------------------------------------------
 
-void SepetSekmesi::SepeteEkleVeyaDegistir(Sekme kaynak, int stokno)
-{
+void SepetSekmesi::SepeteEkleVeyaDegistir(Sekme kaynak, int stokno) {
     guvenli([&] {
         Dataset* liste = listeVerisi_ ? listeVerisi_(kaynak) : nullptr;
         if (!liste) return;
@@ -560,12 +551,11 @@ void SepetSekmesi::SepeteEkleVeyaDegistir(Sekme kaynak, int stokno)
     });
 }
 
-void SepetSekmesi::SatiriEkle(Sekme kaynak, Dataset& v, int stokno)
-{
+void SepetSekmesi::SatiriEkle(Sekme kaynak, Dataset& v, int stokno) {
     const int k = tamsayiAl(v, u"K");
     const bool stokListesi = kaynak == Sekme::StokListesi;
-    std::unique_ptr<Tstokayarinti> d =
-        stokListesi ? std::make_unique<Tstokayarinti>(ana().pencere(), stokno) : std::make_unique<Tstokayarinti>(ana().pencere());
+    std::unique_ptr<Tstokayarinti> d = stokListesi ? std::make_unique<Tstokayarinti>(ana().pencere(), stokno)
+                                                   : std::make_unique<Tstokayarinti>(ana().pencere());
     d->barkod->setText(metinAl(v, u"BARKOD"));
     d->adi->setText(metinAl(v, u"ADI"));
     d->marka->setText(metinAl(v, u"MARKA"));
@@ -598,12 +588,14 @@ void SepetSekmesi::SatiriEkle(Sekme kaynak, Dataset& v, int stokno)
     if (dialogGoster(*d) != QDialog::Accepted) return;
     bool ok = false;
     const double miktar = parseLocaleFloat(d->adetMetni().trimmed(), QLocale(), &ok);
-    if (!ok) throw std::runtime_error(QStringLiteral("'%1' geçerli bir miktar değil").arg(d->adetMetni()).toStdString());
+    if (!ok)
+        throw std::runtime_error(
+            QStringLiteral("'%1' geçerli bir miktar değil").arg(d->adetMetni()).toStdString());
     SepetSatiriEkle(v, miktar, d->birimfiyat->value(), d->oranlar());
 }
 
-void SepetSekmesi::SepetSatiriEkle(Dataset& kaynak, double miktar, double fiyat, const std::array<double, 4>& ind)
-{
+void SepetSekmesi::SepetSatiriEkle(Dataset& kaynak, double miktar, double fiyat,
+                                   const std::array<double, 4>& ind) {
     auto kopya = ana().sbilgi().Kopya();
     Connection& bagc = ana().bagc();
     if (!Baglan(bagc, true)) return;
@@ -611,22 +603,23 @@ void SepetSekmesi::SepetSatiriEkle(Dataset& kaynak, double miktar, double fiyat,
     {
         TServerMethods1Client proxy(&bagc);
         sonuc = proxy.SepetEkle2(std::move(kopya), ana().sbilgi().CARINO(), tamsayiAl(kaynak, u"STOK_STOKNO"),
-                                 metinAl(kaynak, u"BARKOD"), metinAl(kaynak, u"ADI"), miktar, tamsayiAl(kaynak, u"KDV"),
-                                 fiyat, ind[0], ana().sbilgi().Sirano(), tamsayiAl(kaynak, u"K"), ind[1], ind[2], ind[3]);
+                                 metinAl(kaynak, u"BARKOD"), metinAl(kaynak, u"ADI"), miktar,
+                                 tamsayiAl(kaynak, u"KDV"), fiyat, ind[0], ana().sbilgi().Sirano(),
+                                 tamsayiAl(kaynak, u"K"), ind[1], ind[2], ind[3]);
     }
     bagc.close();
     if (sonuc == 1) SepetiAl();
 }
 
-void SepetSekmesi::SepetSatiriDegistir(int sirano)
-{
+void SepetSekmesi::SepetSatiriDegistir(int sirano) {
     if (!sepet_.locate(u"SIRANO", sirano)) return;
     // The line's values, read now: the dialog is modal, but nothing here relies on the cursor.
     const QString barkod = metinAl(sepet_, u"BARKOD");
     const QString stokadi = metinAl(sepet_, u"STOKADI");
     const int kdv = tamsayiAl(sepet_, u"KDV");
     const std::array<double, 4> oranlar = {sayiAl(sepet_, u"INDIRIMORANI1"), sayiAl(sepet_, u"INDIRIMORANI2"),
-                                           sayiAl(sepet_, u"INDIRIMORANI3"), sayiAl(sepet_, u"INDIRIMORANI4")};
+                                           sayiAl(sepet_, u"INDIRIMORANI3"),
+                                           sayiAl(sepet_, u"INDIRIMORANI4")};
     Tstokayarinti d(ana().pencere());
     guvenli([&] { StokResmiYukle(ana().bagc(), tamsayiAl(sepet_, u"STOKNO"), d.Image1); });
     d.barkod->setText(barkod);
@@ -647,15 +640,17 @@ void SepetSekmesi::SepetSatiriDegistir(int sirano)
     if (dialogGoster(d) != QDialog::Accepted) return;
     bool ok = false;
     const double miktar = parseLocaleFloat(d.adetMetni().trimmed(), QLocale(), &ok);
-    if (!ok) throw std::runtime_error(QStringLiteral("'%1' geçerli bir miktar değil").arg(d.adetMetni()).toStdString());
+    if (!ok)
+        throw std::runtime_error(
+            QStringLiteral("'%1' geçerli bir miktar değil").arg(d.adetMetni()).toStdString());
 
     auto kopya = ana().sbilgi().Kopya();
     Connection& bagc = ana().bagc();
     if (Baglan(bagc, true)) {
         TServerMethods1Client proxy(&bagc);
         proxy.SepetGuncelle2(std::move(kopya), ana().sbilgi().CARINO(), 0, barkod, stokadi, miktar, kdv,
-                             d.birimfiyat->value(), oranlar[0], ana().sbilgi().Sirano(), sirano, oranlar[1], oranlar[2],
-                             oranlar[3]);
+                             d.birimfiyat->value(), oranlar[0], ana().sbilgi().Sirano(), sirano, oranlar[1],
+                             oranlar[2], oranlar[3]);
         bagc.close();
     }
     // Reloaded whatever the answer: the screen shows what the server kept.
@@ -664,39 +659,39 @@ void SepetSekmesi::SepetSatiriDegistir(int sirano)
 
 // --- sending ------------------------------------------------------------------------------
 
-bool SepetSekmesi::SiparisGonder(int KN, int kt, const QString& aciklama, int td)
-{
+bool SepetSekmesi::SiparisGonder(int KN, int kt, const QString& aciklama, int td) {
     auto kopya = ana().sbilgi().Kopya();
     Connection& bagc = ana().bagc();
     if (!Baglan(bagc, true)) return false;
     bool sonuc = false;
     {
         TServerMethods1Client proxy(&bagc);
-        sonuc = proxy.SiparisKaydet(std::move(kopya), ana().sbilgi().CARINO(), td, kt, aciklama, ana().sbilgi().Sirano(), KN);
+        sonuc = proxy.SiparisKaydet(std::move(kopya), ana().sbilgi().CARINO(), td, kt, aciklama,
+                                    ana().sbilgi().Sirano(), KN);
     }
     bagc.close();
     return sonuc;
 }
 
-void SepetSekmesi::Button1Click()
-{
+void SepetSekmesi::Button1Click() {
     if (!SeciliVarmi(sepet_)) {
-        MesajVer(QStringLiteral("Gönderilecek Parça Yok "), MesajTipi::Uyari, QMessageBox::Ok, 0, QMessageBox::Ok,
-                 ana().pencere());
+        MesajVer(QStringLiteral("Gönderilecek Parça Yok "), MesajTipi::Uyari, QMessageBox::Ok, 0,
+                 QMessageBox::Ok, ana().pencere());
         return;
     }
-    auto d = TONAYSIP::Ac(ana().pencere(), ana().bagc(), lbluyarbakiye_->text(), ana().sbilgi(), geneltoplaml_->text());
+    auto d = TONAYSIP::Ac(ana().pencere(), ana().bagc(), lbluyarbakiye_->text(), ana().sbilgi(),
+                          geneltoplaml_->text());
     d->Label3()->setText(lbluyarbakiye_->text());
     if (d->exec() != QDialog::Accepted) return;
     // The message travels with its line breaks as the Windows clients always sent them.
     QString mesaj = d->aciklamagir()->toPlainText();
     mesaj.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     if (SiparisGonder(d->KN, d->kt, mesaj, d->td)) {
-        MesajVer(QStringLiteral("Siparişiniz Gönderildi !"), MesajTipi::Bilgi, QMessageBox::Ok, 0, QMessageBox::Ok,
-                 ana().pencere());
+        MesajVer(QStringLiteral("Siparişiniz Gönderildi !"), MesajTipi::Bilgi, QMessageBox::Ok, 0,
+                 QMessageBox::Ok, ana().pencere());
         SepetiAl();
     } else {
-        MesajVer(QStringLiteral("Sipariş Göndermede Hata"), MesajTipi::Hata, QMessageBox::Ok, 0, QMessageBox::Ok,
-                 ana().pencere());
+        MesajVer(QStringLiteral("Sipariş Göndermede Hata"), MesajTipi::Hata, QMessageBox::Ok, 0,
+                 QMessageBox::Ok, ana().pencere());
     }
 }

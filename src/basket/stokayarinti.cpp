@@ -18,8 +18,7 @@
 
 namespace {
 
-MoneyBox* paraKutusu(QWidget* parent, const char* ad)
-{
+MoneyBox* paraKutusu(QWidget* parent, const char* ad) {
     auto* m = new MoneyBox(parent);
     m->setObjectName(QLatin1String(ad));
     m->setAccessibleName(QLatin1String(ad));
@@ -32,27 +31,23 @@ MoneyBox* paraKutusu(QWidget* parent, const char* ad)
 
 } // namespace
 
-QValidator::State AdetKutusu::validate(QString& text, int& pos) const
-{
+QValidator::State AdetKutusu::validate(QString& text, int& pos) const {
     const QValidator::State s = QSpinBox::validate(text, pos);
     return s == QValidator::Invalid && text.size() <= 12 ? QValidator::Intermediate : s;
 }
 
 Tstokayarinti::Tstokayarinti(QWidget* AOwner)
-    : QDialog(AOwner)
-{
+    : QDialog(AOwner) {
     kur();
 }
 
 Tstokayarinti::Tstokayarinti(QWidget* AOwner, int _stokno)
     : QDialog(AOwner)
-    , stokno_(_stokno)
-{
+    , stokno_(_stokno) {
     kur();
 }
 
-void Tstokayarinti::kur()
-{
+void Tstokayarinti::kur() {
     setObjectName(QStringLiteral("stokayarinti"));
     setWindowTitle(QStringLiteral("Sepete Ekle"));
     resize(760, 620);
@@ -174,44 +169,41 @@ void Tstokayarinti::kur()
     adet->setFocus();
 }
 
-std::array<double, 4> Tstokayarinti::oranlar() const
-{
+std::array<double, 4> Tstokayarinti::oranlar() const {
     return {edindirim1->value(), edindirim2->value(), edindirim3->value(), edindirim4->value()};
 }
 
-QString Tstokayarinti::adetMetni() const { return kabulEdildi_ ? kabulAdedi_ : adet->metinKutusu()->text(); }
+QString Tstokayarinti::adetMetni() const {
+    return kabulEdildi_ ? kabulAdedi_ : adet->metinKutusu()->text();
+}
 
-void Tstokayarinti::accept()
-{
+void Tstokayarinti::accept() {
     kabulAdedi_ = adet->metinKutusu()->text();
     kabulEdildi_ = true;
     QDialog::accept();
 }
 
-void Tstokayarinti::duzenlenebilir(bool fiyat, bool oranPaneli)
-{
+void Tstokayarinti::duzenlenebilir(bool fiyat, bool oranPaneli) {
     birimfiyat->setEditable(fiyat);
-    for (auto* m : {edindirim1, edindirim2, edindirim3, edindirim4}) m->setEditable(fiyat);
+    for (auto* m : {edindirim1, edindirim2, edindirim3, edindirim4})
+        m->setEditable(fiyat);
     GridPanel2->setVisible(oranPaneli);
 }
 
-void Tstokayarinti::IndirimVarmi()
-{
+void Tstokayarinti::IndirimVarmi() {
     const bool var = ::IndirimVarmi(oranlar());
     indirimoran->setVisible(var);
     indtutar->setVisible(var);
 }
 
-void Tstokayarinti::Hesapla()
-{
+void Tstokayarinti::Hesapla() {
     const SatirOnizleme o = ::Hesapla(birimfiyat->value(), adetMetni(), oranlar(), kdvoran);
     indtutar->setValue(o.indirimTutari);
     kdvdahiltutar->setValue(o.kdvDahilBirim);
     geneltutar->setValue(o.genelTutar);
 }
 
-void Tstokayarinti::showEvent(QShowEvent* e)
-{
+void Tstokayarinti::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     IndirimVarmi();
     Hesapla();
@@ -220,8 +212,7 @@ void Tstokayarinti::showEvent(QShowEvent* e)
     adet->selectAll();
 }
 
-bool Tstokayarinti::eventFilter(QObject* o, QEvent* e)
-{
+bool Tstokayarinti::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

@@ -7,32 +7,28 @@
 #include <QPainter>
 #include <QPalette>
 
-QList<GridIcon> DurumSimgeleri()
-{
+QList<GridIcon> DurumSimgeleri() {
     QList<GridIcon> l;
-    for (int kod = 0; kod <= 5; ++kod) l.append({kod, QIcon(DurumSimgesi(kod, 20)), DurumAciklamasi(kod)});
+    for (int kod = 0; kod <= 5; ++kod)
+        l.append({kod, QIcon(DurumSimgesi(kod, 20)), DurumAciklamasi(kod)});
     return l;
 }
 
-QList<GridIcon> ResimSimgeleri()
-{
+QList<GridIcon> ResimSimgeleri() {
     return {{0, QIcon(), QStringLiteral("Yok")}, {1, QIcon(ResimSimgesi(22)), QStringLiteral("Var")}};
 }
 
-QList<GridIcon> YeniSimgeleri()
-{
+QList<GridIcon> YeniSimgeleri() {
     return {{0, QIcon(), QStringLiteral("Hayır")}, {1, QIcon(YeniSimgesi(24)), QStringLiteral("Evet")}};
 }
 
-QList<GridIcon> KampanyaSimgeleri()
-{
+QList<GridIcon> KampanyaSimgeleri() {
     return {{0, QIcon(), QStringLiteral("Hayır")}, {1, QIcon(KampanyaSimgesi(20)), QStringLiteral("Evet")}};
 }
 
 namespace {
 
-GridColumn metin(const char* alan, const char* baslik, int tag, bool gorunur, bool sunulur = true)
-{
+GridColumn metin(const char* alan, const char* baslik, int tag, bool gorunur, bool sunulur = true) {
     GridColumn c;
     c.field = QLatin1String(alan);
     c.caption = QString::fromUtf8(baslik);
@@ -42,14 +38,13 @@ GridColumn metin(const char* alan, const char* baslik, int tag, bool gorunur, bo
     return c;
 }
 
-GridColumn tur(GridColumn c, ColumnKind k)
-{
+GridColumn tur(GridColumn c, ColumnKind k) {
     c.kind = k;
     return c;
 }
 
-GridColumn simge(const char* alan, const char* baslik, int tag, QList<GridIcon> simgeler, int varsayilan = -1)
-{
+GridColumn simge(const char* alan, const char* baslik, int tag, QList<GridIcon> simgeler,
+                 int varsayilan = -1) {
     GridColumn c = metin(alan, baslik, tag, true);
     c.kind = ColumnKind::Icon;
     c.icons = std::move(simgeler);
@@ -58,19 +53,19 @@ GridColumn simge(const char* alan, const char* baslik, int tag, QList<GridIcon> 
     return c;
 }
 
-GridColumn ortali(GridColumn c)
-{
+GridColumn ortali(GridColumn c) {
     c.alignment = Qt::AlignCenter;
     return c;
 }
 
 // The hidden columns of the rows that carry codes and stock figures, in their order.
-GridColumn gizli(const char* alan, int tag, bool sunulur = true) { return metin(alan, "", tag, false, sunulur); }
+GridColumn gizli(const char* alan, int tag, bool sunulur = true) {
+    return metin(alan, "", tag, false, sunulur);
+}
 
 } // namespace
 
-QList<GridColumn> StokListesiKolonlari(CellDrawFn fiyatBilgisi)
-{
+QList<GridColumn> StokListesiKolonlari(CellDrawFn fiyatBilgisi) {
     GridColumn fiyat;
     fiyat.name = QStringLiteral("FiyatBilgisi");
     fiyat.caption = QStringLiteral("Fiyat Bilgisi");
@@ -122,8 +117,7 @@ QList<GridColumn> StokListesiKolonlari(CellDrawFn fiyatBilgisi)
     };
 }
 
-QList<GridColumn> YeniStokKolonlari()
-{
+QList<GridColumn> YeniStokKolonlari() {
     return {
         metin("OEM1", "Oem1", 2, false),
         metin("OEM2", "Oem2", 2, false),
@@ -160,8 +154,7 @@ QList<GridColumn> YeniStokKolonlari()
     };
 }
 
-QList<GridColumn> KampanyaliKolonlari()
-{
+QList<GridColumn> KampanyaliKolonlari() {
     return {
         metin("OEM1", "Oem1", 2, false),
         metin("FINISHKOD", "Kod", 2, true),
@@ -201,8 +194,7 @@ QList<GridColumn> KampanyaliKolonlari()
 }
 
 QString FiyatBilgisiMetni(const QVariant& liste, const QVariant& kampanya, const QVariant& net,
-                          const QVariant& kdvDahil)
-{
+                          const QVariant& kdvDahil) {
     auto f = [](const QVariant& v) {
         bool ok = false;
         const double d = v.toDouble(&ok);
@@ -217,8 +209,7 @@ QString FiyatBilgisiMetni(const QVariant& liste, const QVariant& kampanya, const
     return s;
 }
 
-void FiyatBilgisiCiz(QPainter* p, const QRect& hucre, const GridRowValues& satir, CellState durum)
-{
+void FiyatBilgisiCiz(QPainter* p, const QRect& hucre, const GridRowValues& satir, CellState durum) {
     const QPalette pal = QApplication::palette();
     const QColor zemin = durum.selected ? pal.color(QPalette::Highlight)
                          : durum.odd    ? pal.color(QPalette::AlternateBase)
@@ -232,6 +223,7 @@ void FiyatBilgisiCiz(QPainter* p, const QRect& hucre, const GridRowValues& satir
     QString cizilecek = metin;
     cizilecek.remove(QLatin1Char('\r'));
     if (cizilecek.endsWith(QLatin1Char('\n'))) cizilecek.chop(1);
-    p->drawText(hucre.adjusted(10, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, cizilecek);
+    p->drawText(hucre.adjusted(10, 0, -10, 0), Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap,
+                cizilecek);
     p->restore();
 }

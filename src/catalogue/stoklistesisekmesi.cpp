@@ -24,8 +24,7 @@ const QString kBaslik = QStringLiteral("Stok Listesi");
 StokListesiSekmesi::StokListesiSekmesi(AnaPencere& ana, QWidget* parent)
     : SekmeSayfasi(ana, Sekme::StokListesi, QStringLiteral("sstoklistesi"), parent)
     , cxGrid1_(new GridView(this))
-    , popstok_(new QMenu(this))
-{
+    , popstok_(new QMenu(this)) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(cxGrid1_);
@@ -58,7 +57,8 @@ StokListesiSekmesi::StokListesiSekmesi(AnaPencere& ana, QWidget* parent)
     connect(ana.araedit(), &QLineEdit::textEdited, this, [e = ana.araedit()](const QString& t) {
         QString u;
         u.reserve(t.size());
-        for (QChar c : t) u += c.unicode() < 128 ? AramaKutusuHarfi(c) : c.toUpper();
+        for (QChar c : t)
+            u += c.unicode() < 128 ? AramaKutusuHarfi(c) : c.toUpper();
         if (u != t) {
             const int pos = e->cursorPosition();
             e->setText(u);
@@ -67,8 +67,7 @@ StokListesiSekmesi::StokListesiSekmesi(AnaPencere& ana, QWidget* parent)
     });
 }
 
-bool StokListesiSekmesi::eventFilter(QObject* o, QEvent* e)
-{
+bool StokListesiSekmesi::eventFilter(QObject* o, QEvent* e) {
     if (o == ana().araedit() && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -82,19 +81,19 @@ bool StokListesiSekmesi::eventFilter(QObject* o, QEvent* e)
         }
     }
     if (o == cxGrid1_ && e->type() == QEvent::Resize) {
-        if (ana().araedit()->isEnabled()) StokSutunDuzeni();
-        else duzenBekliyor_ = true; // not during a search: done when it ends
+        if (ana().araedit()->isEnabled())
+            StokSutunDuzeni();
+        else
+            duzenBekliyor_ = true; // not during a search: done when it ends
     }
     return SekmeSayfasi::eventFilter(o, e);
 }
 
-void StokListesiSekmesi::SpeedButton2Click()
-{
+void StokListesiSekmesi::SpeedButton2Click() {
     if (ana().araedit()->isEnabled()) AramaBaslat();
 }
 
-void StokListesiSekmesi::SpeedButton1Click()
-{
+void StokListesiSekmesi::SpeedButton1Click() {
     QLineEdit* kutu = ana().araedit();
     if (!kutu->isEnabled()) return;
     if (stok_.isOpen()) {
@@ -108,14 +107,12 @@ void StokListesiSekmesi::SpeedButton1Click()
     kutu->setFocus();
 }
 
-void StokListesiSekmesi::CariDegisti()
-{
+void StokListesiSekmesi::CariDegisti() {
     if (stok_.isOpen()) stok_.emptyDataSet();
     ana().sekmeBasligiYaz(Sekme::StokListesi, QStringLiteral("0=") + kBaslik);
 }
 
-void StokListesiSekmesi::AramaBaslat()
-{
+void StokListesiSekmesi::AramaBaslat() {
     QLineEdit* kutu = ana().araedit();
     if (!ana().sekmeAktifMi(Sekme::StokListesi)) ana().sekmeyiGoster(Sekme::StokListesi);
     // The disabled box is the guard against overlapping searches.
@@ -159,8 +156,7 @@ void StokListesiSekmesi::AramaBaslat()
     });
 }
 
-void StokListesiSekmesi::AramaBitti(bool hata, wire::TablePtr tablo)
-{
+void StokListesiSekmesi::AramaBitti(bool hata, wire::TablePtr tablo) {
     if (!hata) {
         try {
             stok_.load(std::move(*tablo));
@@ -170,7 +166,8 @@ void StokListesiSekmesi::AramaBitti(bool hata, wire::TablePtr tablo)
         }
     }
     if (!hata)
-        ana().sekmeBasligiYaz(Sekme::StokListesi, QString::number(stok_.recordCount()) + QLatin1Char('=') + kBaslik);
+        ana().sekmeBasligiYaz(Sekme::StokListesi,
+                              QString::number(stok_.recordCount()) + QLatin1Char('=') + kBaslik);
     QLineEdit* kutu = ana().araedit();
     kutu->setEnabled(true);
     cxGrid1_->attach();
@@ -189,8 +186,7 @@ void StokListesiSekmesi::AramaBitti(bool hata, wire::TablePtr tablo)
     }
 }
 
-void StokListesiSekmesi::StokSutunDuzeni()
-{
+void StokListesiSekmesi::StokSutunDuzeni() {
     cxGrid1_->beginUpdate();
     const bool dar = ana().pencere()->width() <= kDarEkran;
     for (const char* alan : {"KDVDAHIL", "NETFIYAT", "KAMPFIYAT", "LISTEFIYAT1"})
@@ -201,15 +197,15 @@ void StokListesiSekmesi::StokSutunDuzeni()
     cxGrid1_->setRowHeight(dar ? 100 : 80);
     cxGrid1_->applyWeights(cxGrid1_->width());
     if (dar) {
-        for (const char* alan : {"OEM1", "OEM2", "OEM3"}) cxGrid1_->setColumnWidth(QLatin1String(alan), 80);
+        for (const char* alan : {"OEM1", "OEM2", "OEM3"})
+            cxGrid1_->setColumnWidth(QLatin1String(alan), 80);
         cxGrid1_->setColumnWidth(QStringLiteral("FiyatBilgisi"), 150);
         cxGrid1_->setRowHeight(100);
     }
     cxGrid1_->endUpdate();
 }
 
-void StokListesiSekmesi::KullaniciTipiUygula(int tip)
-{
+void StokListesiSekmesi::KullaniciTipiUygula(int tip) {
     tip_ = tip;
     if (tip == 1 || tip == 2) {
         for (const char* alan : {"KALAN", "ALINANSIPARIS", "VERILENSIPARIS"}) {
@@ -225,8 +221,7 @@ void StokListesiSekmesi::KullaniciTipiUygula(int tip)
     StokSutunDuzeni();
 }
 
-void StokListesiSekmesi::S2Click()
-{
+void StokListesiSekmesi::S2Click() {
     if (!cxGrid1_->hasFocusedRow()) return;
     const int stokno = cxGrid1_->focusedValue(u"STOK_STOKNO").toInt();
     stok_.locate(u"STOK_STOKNO", stokno);

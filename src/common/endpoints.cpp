@@ -6,8 +6,7 @@ QString sunucuadi;
 QString siteadresi;
 QString resimadresi;
 
-void AdresleriAyarla()
-{
+void AdresleriAyarla() {
     const Deployment& d = deployment();
     sunucuadi = d.serverHost;
     siteadresi = QStringLiteral("http://") + d.webHost + QLatin1Char('/');

@@ -12,8 +12,7 @@ public:
     SekmeSayfasi(AnaPencere& ana, Sekme sekme, const QString& objectName, QWidget* parent = nullptr)
         : QWidget(parent)
         , ana_(ana)
-        , sekme_(sekme)
-    {
+        , sekme_(sekme) {
         setObjectName(objectName);
     }
     Sekme sekme() const { return sekme_; }

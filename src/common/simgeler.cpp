@@ -7,23 +7,20 @@
 
 namespace {
 
-QPixmap canvas(int size)
-{
+QPixmap canvas(int size) {
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     return pm;
 }
 
-void disc(QPainter& p, int size, const QColor& c)
-{
+void disc(QPainter& p, int size, const QColor& c) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(c);
     p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
 }
 
-void glyph(QPainter& p, int size, const QString& text)
-{
+void glyph(QPainter& p, int size, const QString& text) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
     f.setPixelSize(std::max(6, size * 11 / 20));
@@ -34,21 +31,25 @@ void glyph(QPainter& p, int size, const QString& text)
 
 } // namespace
 
-QString DurumAciklamasi(int kod)
-{
+QString DurumAciklamasi(int kod) {
     switch (kod) {
-    case 0: return QStringLiteral("Yok");
-    case 1: return QStringLiteral("Var");
-    case 2: return QStringLiteral("Telefon Açınız");
-    case 3: return QStringLiteral("Yolda");
-    case 4: return QStringLiteral("Özel Sipariş");
-    case 5: return QStringLiteral("Tedarik Sürecinde");
+    case 0:
+        return QStringLiteral("Yok");
+    case 1:
+        return QStringLiteral("Var");
+    case 2:
+        return QStringLiteral("Telefon Açınız");
+    case 3:
+        return QStringLiteral("Yolda");
+    case 4:
+        return QStringLiteral("Özel Sipariş");
+    case 5:
+        return QStringLiteral("Tedarik Sürecinde");
     }
     return {};
 }
 
-QPixmap DurumSimgesi(int kod, int boyut)
-{
+QPixmap DurumSimgesi(int kod, int boyut) {
     QPixmap pm = canvas(boyut);
     QPainter p(&pm);
     switch (kod) {
@@ -85,8 +86,7 @@ QPixmap DurumSimgesi(int kod, int boyut)
     return pm;
 }
 
-QPixmap YeniSimgesi(int boyut)
-{
+QPixmap YeniSimgesi(int boyut) {
     QPixmap pm = canvas(boyut);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -102,8 +102,7 @@ QPixmap YeniSimgesi(int boyut)
     return pm;
 }
 
-QPixmap KampanyaSimgesi(int boyut)
-{
+QPixmap KampanyaSimgesi(int boyut) {
     QPixmap pm = canvas(boyut);
     QPainter p(&pm);
     disc(p, boyut, QColor(198, 40, 40));
@@ -111,8 +110,7 @@ QPixmap KampanyaSimgesi(int boyut)
     return pm;
 }
 
-QPixmap ResimSimgesi(int boyut)
-{
+QPixmap ResimSimgesi(int boyut) {
     QPixmap pm = canvas(boyut);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -131,12 +129,12 @@ QPixmap ResimSimgesi(int boyut)
     p.setBrush(QColor(28, 65, 113));
     p.drawPath(hill);
     p.setBrush(QColor(241, 196, 15));
-    p.drawEllipse(QPointF(r.right() - r.width() * 0.25, r.top() + r.height() * 0.3), boyut * 0.08, boyut * 0.08);
+    p.drawEllipse(QPointF(r.right() - r.width() * 0.25, r.top() + r.height() * 0.3), boyut * 0.08,
+                  boyut * 0.08);
     return pm;
 }
 
-QPixmap Logo(int genislik, int yukseklik)
-{
+QPixmap Logo(int genislik, int yukseklik) {
     QPixmap pm(genislik, yukseklik);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -165,8 +163,7 @@ QPixmap Logo(int genislik, int yukseklik)
     return pm;
 }
 
-QPixmap VarsayilanBanner()
-{
+QPixmap VarsayilanBanner() {
     QPixmap pm(409, 100);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -183,10 +180,12 @@ QPixmap VarsayilanBanner()
     f.setPixelSize(22);
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRect(40, 14, 360, 44), Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Orijinal Yedek Parça"));
+    p.drawText(QRect(40, 14, 360, 44), Qt::AlignRight | Qt::AlignBottom,
+               QStringLiteral("Orijinal Yedek Parça"));
     f.setPixelSize(14);
     f.setBold(false);
     p.setFont(f);
-    p.drawText(QRect(40, 58, 360, 24), Qt::AlignRight | Qt::AlignTop, QStringLiteral("Aynı gün kargo · Bayiye özel fiyat"));
+    p.drawText(QRect(40, 58, 360, 24), Qt::AlignRight | Qt::AlignTop,
+               QStringLiteral("Aynı gün kargo · Bayiye özel fiyat"));
     return pm;
 }

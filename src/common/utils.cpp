@@ -93,8 +93,9 @@ QMessageBox::StandardButton MesajVer(const QString& text, MesajTipi tip, QMessag
     box.setObjectName(QStringLiteral("MesajVer"));
     box.setIcon(bilgi.icon);
     box.setWindowTitle(bilgi.caption ? QString::fromUtf8(bilgi.caption)
-                                     : (QGuiApplication::applicationDisplayName().isEmpty() ? QCoreApplication::applicationName()
-                                                                                     : QGuiApplication::applicationDisplayName()));
+                                     : (QGuiApplication::applicationDisplayName().isEmpty()
+                                            ? QCoreApplication::applicationName()
+                                            : QGuiApplication::applicationDisplayName()));
     box.setText(text);
     QFont font = box.font();
     font.setPointSize(kMesajYaziBoyu);

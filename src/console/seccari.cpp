@@ -29,23 +29,61 @@
 namespace {
 
 const char* const kAlanlar[] = {
-    "CARINO", "CARIKOD", "CARIADI", "SATICISI", "TLBAKIYE", "DURUM", "OZELKOD", "KOD1", "KOD2", "KOD3",
-    "KOD4", "KOD5", "TEL1", "TEL2", "ILCE", "IL", "GSM", "SEPET", "YETKILI", "INDIRIM",
-    "VADE", "VADEKONTROLGUN", "VADEKONTROLAY", "VERGIDAIRESI", "VERGINO", "ADRES1", "ADRES2", "ANAGRUP", "ALTGRUP", "FAX1",
-    "FAX2", "EMAIL", "ALINDI", "ONAYLANDI", "GORULDU", "HAZIRLANDI", "PARCALIHAZIRLANDI",
+    "CARINO",
+    "CARIKOD",
+    "CARIADI",
+    "SATICISI",
+    "TLBAKIYE",
+    "DURUM",
+    "OZELKOD",
+    "KOD1",
+    "KOD2",
+    "KOD3",
+    "KOD4",
+    "KOD5",
+    "TEL1",
+    "TEL2",
+    "ILCE",
+    "IL",
+    "GSM",
+    "SEPET",
+    "YETKILI",
+    "INDIRIM",
+    "VADE",
+    "VADEKONTROLGUN",
+    "VADEKONTROLAY",
+    "VERGIDAIRESI",
+    "VERGINO",
+    "ADRES1",
+    "ADRES2",
+    "ANAGRUP",
+    "ALTGRUP",
+    "FAX1",
+    "FAX2",
+    "EMAIL",
+    "ALINDI",
+    "ONAYLANDI",
+    "GORULDU",
+    "HAZIRLANDI",
+    "PARCALIHAZIRLANDI",
 };
 
-bool gorunurAlan(const QString& a)
-{
-    static const QStringList gorunur = {QStringLiteral("CARIKOD"),  QStringLiteral("CARIADI"),  QStringLiteral("SATICISI"),
-                                        QStringLiteral("TLBAKIYE"), QStringLiteral("DURUM"),    QStringLiteral("SEPET"),
-                                        QStringLiteral("ALINDI"),   QStringLiteral("ONAYLANDI"), QStringLiteral("GORULDU"),
-                                        QStringLiteral("HAZIRLANDI"), QStringLiteral("PARCALIHAZIRLANDI")};
+bool gorunurAlan(const QString& a) {
+    static const QStringList gorunur = {QStringLiteral("CARIKOD"),
+                                        QStringLiteral("CARIADI"),
+                                        QStringLiteral("SATICISI"),
+                                        QStringLiteral("TLBAKIYE"),
+                                        QStringLiteral("DURUM"),
+                                        QStringLiteral("SEPET"),
+                                        QStringLiteral("ALINDI"),
+                                        QStringLiteral("ONAYLANDI"),
+                                        QStringLiteral("GORULDU"),
+                                        QStringLiteral("HAZIRLANDI"),
+                                        QStringLiteral("PARCALIHAZIRLANDI")};
     return gorunur.contains(a);
 }
 
-QList<GridColumn> cariKolonlari()
-{
+QList<GridColumn> cariKolonlari() {
     QList<GridColumn> k;
     for (const char* a : kAlanlar) {
         GridColumn c;
@@ -59,8 +97,7 @@ QList<GridColumn> cariKolonlari()
 
 // A server call the console does not guard: its failure goes to the default error display
 // and the console stays as it was.
-template <typename F> void korunmasiz(F&& f)
-{
+template <typename F> void korunmasiz(F&& f) {
     try {
         f();
     } catch (...) {
@@ -77,8 +114,7 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
     , cxGrid1_(new GridView(this))
     , NEdit1_(new QLineEdit(this))
     , detay_(new QGroupBox(QStringLiteral("Cari Bilgileri"), this))
-    , PopupMenu1_(new QMenu(this))
-{
+    , PopupMenu1_(new QMenu(this)) {
     setObjectName(QStringLiteral("seccari"));
     setWindowTitle(QStringLiteral("Cari Seçimi"));
     auto* dikey = new QVBoxLayout(this);
@@ -100,10 +136,11 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
         {"hazirlanditus", "Hazırlanan Siparişler", 6},
         {"sevktus", "Sevk Edilen Siparişler", 7},
     };
-    const QStyle::StandardPixmap simgeler[] = {QStyle::SP_FileDialogListView, QStyle::SP_DriveHDIcon,
-                                               QStyle::SP_FileDialogNewFolder, QStyle::SP_DialogApplyButton,
-                                               QStyle::SP_FileDialogContentsView, QStyle::SP_BrowserReload,
-                                               QStyle::SP_DialogSaveButton, QStyle::SP_ArrowForward};
+    const QStyle::StandardPixmap simgeler[] = {
+        QStyle::SP_FileDialogListView,     QStyle::SP_DriveHDIcon,
+        QStyle::SP_FileDialogNewFolder,    QStyle::SP_DialogApplyButton,
+        QStyle::SP_FileDialogContentsView, QStyle::SP_BrowserReload,
+        QStyle::SP_DialogSaveButton,       QStyle::SP_ArrowForward};
     for (int i = 0; i < 8; ++i) {
         auto* b = new QToolButton(this);
         b->setObjectName(QLatin1String(tuslar[i].ad));
@@ -170,8 +207,7 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
     auto alan = [this](const char* ad) {
         return [this, ad]() -> QString {
             const QString a = QLatin1String(ad);
-            return CARILER_.fieldIndex(a) >= 0 ? CARILER_.fieldByName(a).displayText()
-                                                                : QString();
+            return CARILER_.fieldIndex(a) >= 0 ? CARILER_.fieldByName(a).displayText() : QString();
         };
     };
     auto satir = [&](const char* baslik, std::function<QString()> deger) {
@@ -189,7 +225,10 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
     satir("Özel Kod:", alan("OZELKOD"));
     satir("Ana Grup:", alan("ANAGRUP"));
     satir("Alt Grup:", alan("ALTGRUP"));
-    satir("Adres:", [alan] { return alan("ADRES1")() + QLatin1Char('\n') + alan("ADRES2")() + QLatin1Char('\n') + alan("ILCE")() + QLatin1Char('/') + alan("IL")(); });
+    satir("Adres:", [alan] {
+        return alan("ADRES1")() + QLatin1Char('\n') + alan("ADRES2")() + QLatin1Char('\n') + alan("ILCE")() +
+               QLatin1Char('/') + alan("IL")();
+    });
     satir("Vergi D.:", [alan] { return alan("VERGIDAIRESI")() + QLatin1Char('/') + alan("VERGINO")(); });
     satir("Telefon:", [alan] { return alan("TEL1")() + QLatin1Char('\n') + alan("TEL2")(); });
     satir("Fax:", [alan] { return alan("FAX1")() + QLatin1Char('\n') + alan("FAX2")(); });
@@ -199,8 +238,10 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
     satir("Vade (Gün):", alan("VADE"));
     bakiye_ = satir("Bakiye:", [this] {
         if (CARILER_.fieldIndex(u"TLBAKIYE") < 0) return QString();
-        const QString durum = CARILER_.fieldIndex(u"DURUM") >= 0 ? CARILER_.fieldByName(u"DURUM").asString() : QString();
-        return formatFloat(QStringLiteral("#,###,##0.00"), CARILER_.fieldByName(u"TLBAKIYE").asFloat()) + QLatin1Char(' ') + durum;
+        const QString durum =
+            CARILER_.fieldIndex(u"DURUM") >= 0 ? CARILER_.fieldByName(u"DURUM").asString() : QString();
+        return formatFloat(QStringLiteral("#,###,##0.00"), CARILER_.fieldByName(u"TLBAKIYE").asFloat()) +
+               QLatin1Char(' ') + durum;
     });
     bakiye_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     detay_->hide();
@@ -229,19 +270,21 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
     connect(vazgec, &QPushButton::clicked, this, &Tseccari::Button2Click);
 
     PopupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
-    connect(PopupMenu1_->addAction(QStringLiteral("Cari Özeti Göster")), &QAction::triggered, this, &Tseccari::C1Click);
+    connect(PopupMenu1_->addAction(QStringLiteral("Cari Özeti Göster")), &QAction::triggered, this,
+            &Tseccari::C1Click);
     PopupMenu1_->addSeparator();
     // The order balances of a customer open from here once their window exists.
-    connect(PopupMenu1_->addAction(QStringLiteral("Cari Alış Satış Tablosu (Satıcılı)")), &QAction::triggered, this,
-            &Tseccari::CariAlSatTablosuSatcl1Click);
+    connect(PopupMenu1_->addAction(QStringLiteral("Cari Alış Satış Tablosu (Satıcılı)")), &QAction::triggered,
+            this, &Tseccari::CariAlSatTablosuSatcl1Click);
     connect(PopupMenu1_->addAction(QStringLiteral("Cari Toplu Alacak Vadeleri")), &QAction::triggered, this,
             &Tseccari::CariTopluAlacakVadeleri1Click);
 }
 
-QToolButton* Tseccari::dugme(const char* ad) const { return findChild<QToolButton*>(QLatin1String(ad)); }
+QToolButton* Tseccari::dugme(const char* ad) const {
+    return findChild<QToolButton*>(QLatin1String(ad));
+}
 
-void Tseccari::showEvent(QShowEvent* e)
-{
+void Tseccari::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     if (const QScreen* s = screen()) {
         const QRect a = s->availableGeometry();
@@ -249,16 +292,14 @@ void Tseccari::showEvent(QShowEvent* e)
     }
 }
 
-void Tseccari::Button2Click()
-{
+void Tseccari::Button2Click() {
     // "Vazgeç" ends the program, from the login or later. Closing the window otherwise only
     // leaves the session as it was (at login that ends the program too).
     os::endProcess(0);
     QDialog::reject();
 }
 
-void Tseccari::SepetSayisiYaz()
-{
+void Tseccari::SepetSayisiYaz() {
     korunmasiz([this] {
         bag_.open();
         TServerMethods1Client proxy(&bag_);
@@ -268,8 +309,7 @@ void Tseccari::SepetSayisiYaz()
     });
 }
 
-void Tseccari::TusSonuclari()
-{
+void Tseccari::TusSonuclari() {
     korunmasiz([this] {
         bag_.open();
         TTusSonuclari t;
@@ -287,8 +327,7 @@ void Tseccari::TusSonuclari()
     });
 }
 
-void Tseccari::listele(const std::function<std::shared_ptr<ColumnStore>()>& getir)
-{
+void Tseccari::listele(const std::function<std::shared_ptr<ColumnStore>()>& getir) {
     korunmasiz([&] {
         bag_.open();
         auto tablo = getir();
@@ -299,13 +338,14 @@ void Tseccari::listele(const std::function<std::shared_ptr<ColumnStore>()>& geti
         OndalikBicimVer(CARILER_);
         cxGrid1_->attach();
         cxGrid1_->bestFit();
-        if (cxGrid1_->rowCount() > 0) cxGrid1_->setFocusedRecord(cxGrid1_->model()->data(cxGrid1_->model()->index(0, 0), GridModel::RecordRole).toInt());
+        if (cxGrid1_->rowCount() > 0)
+            cxGrid1_->setFocusedRecord(
+                cxGrid1_->model()->data(cxGrid1_->model()->index(0, 0), GridModel::RecordRole).toInt());
         ayrintiYaz();
     });
 }
 
-void Tseccari::CariAraListele()
-{
+void Tseccari::CariAraListele() {
     // A dotless ı typed in a name finds the same customers as an i.
     QString metin = NEdit1_->text();
     metin.replace(QChar(0x0131), QLatin1Char('i'));
@@ -316,27 +356,25 @@ void Tseccari::CariAraListele()
     });
 }
 
-void Tseccari::DurumListele(int n)
-{
+void Tseccari::DurumListele(int n) {
     listele([&] {
         TServerMethods1Client proxy(&bag_);
         return proxy.CariSepetVer(bilgim_.Kopya(), n);
     });
 }
 
-void Tseccari::ayrintiYaz()
-{
+void Tseccari::ayrintiYaz() {
     if (!cxGrid1_->hasFocusedRow()) {
         detay_->hide();
         return;
     }
     cxGrid1_->moveDatasetToFocused();
-    for (auto& [etiket, deger] : ayrintilar_) etiket->setText(deger());
+    for (auto& [etiket, deger] : ayrintilar_)
+        etiket->setText(deger());
     detay_->show();
 }
 
-void Tseccari::CariSec()
-{
+void Tseccari::CariSec() {
     if (!cxGrid1_->hasFocusedRow()) return;
     cxGrid1_->moveDatasetToFocused();
     const int carino = CARILER_.fieldByName(u"CARINO").asInteger();
@@ -349,13 +387,12 @@ void Tseccari::CariSec()
 
 // --- reports ------------------------------------------------------------------------------
 
-QString Tseccari::raporYolu(int r, int c)
-{
-    return QDir(BelgelerKlasoruAl()).filePath(QStringLiteral("rapor") + QString::number(r + c) + QStringLiteral(".pdf"));
+QString Tseccari::raporYolu(int r, int c) {
+    return QDir(BelgelerKlasoruAl())
+        .filePath(QStringLiteral("rapor") + QString::number(r + c) + QStringLiteral(".pdf"));
 }
 
-bool Tseccari::tarihSor(bool ikiTarih, QDate& d1, QDate& d2)
-{
+bool Tseccari::tarihSor(bool ikiTarih, QDate& d1, QDate& d2) {
     // The pickers start at this moment; their dates carry its time of day.
     tarihSaati_ = QTime::currentTime();
     if (tarihSor_) return tarihSor_(ikiTarih, d1, d2);
@@ -366,11 +403,11 @@ bool Tseccari::tarihSor(bool ikiTarih, QDate& d1, QDate& d2)
     return true;
 }
 
+double Tseccari::gun(const QDate& d) const {
+    return toOleDate(QDateTime(d, tarihSaati_));
+}
 
-double Tseccari::gun(const QDate& d) const { return toOleDate(QDateTime(d, tarihSaati_)); }
-
-void Tseccari::C1Click()
-{
+void Tseccari::C1Click() {
     if (!cxGrid1_->hasFocusedRow()) return;
     cxGrid1_->moveDatasetToFocused();
     const int carino = CARILER_.fieldByName(u"CARINO").asInteger();
@@ -381,8 +418,7 @@ void Tseccari::C1Click()
     RaporAl(6, carino, satici, gun(d1), gun(d1));
 }
 
-void Tseccari::CariAlSatTablosuSatcl1Click()
-{
+void Tseccari::CariAlSatTablosuSatcl1Click() {
     if (!cxGrid1_->hasFocusedRow()) return;
     cxGrid1_->moveDatasetToFocused();
     if (CARILER_.fieldByName(u"CARINO").asInteger() <= 0) return;
@@ -393,15 +429,13 @@ void Tseccari::CariAlSatTablosuSatcl1Click()
     RaporAl(7, bilgim_.CARINO(), satici, gun(d1), gun(d2));
 }
 
-void Tseccari::CariTopluAlacakVadeleri1Click()
-{
+void Tseccari::CariTopluAlacakVadeleri1Click() {
     QDate d1, d2;
     if (!tarihSor(false, d1, d2)) return;
     RaporAl(6, 0, bilgim_.MusteriTipi() == 1 ? bilgim_.ADI() : QStringLiteral("."), gun(d1), gun(d1));
 }
 
-void Tseccari::RaporAl(int r, int c, const QString& s, double d1, double d2)
-{
+void Tseccari::RaporAl(int r, int c, const QString& s, double d1, double d2) {
     const QString yol = raporYolu(r, c);
     // An old report of the same name never opens in place of a failed one.
     if (QFile::exists(yol)) QFile::remove(yol);
@@ -426,8 +460,10 @@ void Tseccari::RaporAl(int r, int c, const QString& s, double d1, double d2)
                         if (n < qint64(sizeof tampon)) break;
                     }
                     // Written only when every announced byte arrived.
-                    if (okunan == size) dosya.commit();
-                    else dosya.cancelWriting();
+                    if (okunan == size)
+                        dosya.commit();
+                    else
+                        dosya.cancelWriting();
                 }
             }
         } catch (...) {
@@ -443,8 +479,7 @@ void Tseccari::RaporAl(int r, int c, const QString& s, double d1, double d2)
 Ttarihsec::Ttarihsec(bool ikiTarih, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , t1_(new QDateEdit(QDate::currentDate(), this))
-    , t2_(new QDateEdit(QDate::currentDate(), this))
-{
+    , t2_(new QDateEdit(QDate::currentDate(), this)) {
     setObjectName(QStringLiteral("tarihsec"));
     setWindowTitle(QStringLiteral("Tarih Seç"));
     auto* form = new QFormLayout(this);
@@ -465,5 +500,9 @@ Ttarihsec::Ttarihsec(bool ikiTarih, QWidget* parent)
     connect(sec, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-QDate Ttarihsec::tarih1() const { return t1_->date(); }
-QDate Ttarihsec::tarih2() const { return t2_->date(); }
+QDate Ttarihsec::tarih1() const {
+    return t1_->date();
+}
+QDate Ttarihsec::tarih2() const {
+    return t2_->date();
+}

@@ -37,9 +37,9 @@ public:
     void RaporAl(int r, int c, const QString& s, double d1, double d2);
 
     // The three reports of the context menu.
-    void C1Click();                           // "Cari Özeti Göster"
-    void CariAlSatTablosuSatcl1Click();       // "Cari Alış Satış Tablosu (Satıcılı)"
-    void CariTopluAlacakVadeleri1Click();     // "Cari Toplu Alacak Vadeleri"
+    void C1Click();                       // "Cari Özeti Göster"
+    void CariAlSatTablosuSatcl1Click();   // "Cari Alış Satış Tablosu (Satıcılı)"
+    void CariTopluAlacakVadeleri1Click(); // "Cari Toplu Alacak Vadeleri"
 
     // The date dialog's answer; replaceable so that tests can choose dates.
     using TarihSor = std::function<bool(bool ikiTarih, QDate& d1, QDate& d2)>;

@@ -25,8 +25,7 @@ Tdosyaindir::Tdosyaindir(QWidget* AOwner, int _y)
     , sLabel1_(new QLabel(this))
     , bilgi_(new QLabel(this))
     , ProgressBar1_(new QProgressBar(this))
-    , nam_(new QNetworkAccessManager(this))
-{
+    , nam_(new QNetworkAccessManager(this)) {
     setObjectName(QStringLiteral("dosyaindir"));
     setWindowTitle(QStringLiteral("Dosya İndir"));
     setFixedSize(543, 309);
@@ -38,10 +37,11 @@ Tdosyaindir::Tdosyaindir(QWidget* AOwner, int _y)
     f.setPixelSize(27);
     sLabel1_->setFont(f);
     sLabel1_->setStyleSheet(QStringLiteral("color: rgb(28,65,113);"));
-    sLabel1_->setText(QStringLiteral("Kolvera B2B Programının\r\nYeni versiyonu indirilecektir\r\nLütfen Bekleyiniz...!\r\n"
-                                     "Version: %1-%2")
-                          .arg(_y)
-                          .arg(kProgramSurumu));
+    sLabel1_->setText(
+        QStringLiteral("Kolvera B2B Programının\r\nYeni versiyonu indirilecektir\r\nLütfen Bekleyiniz...!\r\n"
+                       "Version: %1-%2")
+            .arg(_y)
+            .arg(kProgramSurumu));
     dikey->addWidget(sLabel1_, 1);
     bilgi_->setObjectName(QStringLiteral("bilgi"));
     QFont bf = bilgi_->font();
@@ -58,32 +58,29 @@ Tdosyaindir::Tdosyaindir(QWidget* AOwner, int _y)
 
 Tdosyaindir::~Tdosyaindir() = default;
 
-QString Tdosyaindir::yerelDosya()
-{
+QString Tdosyaindir::yerelDosya() {
     QString klasor = os::localAppDataFolder();
     if (klasor.isEmpty()) klasor = QDir::rootPath();
     QDir().mkpath(klasor);
     return QDir(klasor).filePath(QStringLiteral("KolveraSetup.exe"));
 }
 
-QString Tdosyaindir::IlerlemeYazisi(qint64 alinan, qint64 toplam)
-{
+QString Tdosyaindir::IlerlemeYazisi(qint64 alinan, qint64 toplam) {
     const QLocale l;
     const double yuzde = double(alinan) / double(toplam) * 100.0;
     auto f = [&](double v) { return l.toString(v, 'f', 2).remove(l.groupSeparator()); };
-    return QStringLiteral("Bilgi: %") + f(yuzde) + QStringLiteral("  İndirilen: ") + f(double(alinan) / 1024 / 1024) +
-           QLatin1Char('/') + f(double(toplam) / 1024 / 1024) + QStringLiteral(" Mb");
+    return QStringLiteral("Bilgi: %") + f(yuzde) + QStringLiteral("  İndirilen: ") +
+           f(double(alinan) / 1024 / 1024) + QLatin1Char('/') + f(double(toplam) / 1024 / 1024) +
+           QStringLiteral(" Mb");
 }
 
-void Tdosyaindir::showEvent(QShowEvent* e)
-{
+void Tdosyaindir::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     // The download starts once, when the window first shows.
     if (!basladi_) QTimer::singleShot(0, this, &Tdosyaindir::GuncellemeIndir);
 }
 
-void Tdosyaindir::GuncellemeIndir()
-{
+void Tdosyaindir::GuncellemeIndir() {
     if (basladi_) return;
     basladi_ = true;
     const QString yol = yerelDosya();
@@ -97,8 +94,9 @@ void Tdosyaindir::GuncellemeIndir()
     // Accept-Encoding "gzip, deflate" is what the network layer sends by itself, and then it
     // also unpacks the body; setting the header by hand would leave a packed setup on disk.
     req.setRawHeader("Accept-Language", "en-US,tr-TR;q=0.8,tr;q=0.6,en;q=0.4");
-    req.setRawHeader("User-Agent", "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
-                                   "Chrome/60.0.3112.32 Safari/537.36");
+    req.setRawHeader("User-Agent",
+                     "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                     "Chrome/60.0.3112.32 Safari/537.36");
     nam_->setCookieJar(nullptr);
     QNetworkReply* reply = nam_->get(req);
     // The body goes to a temporary file beside the target, renamed into place only when whole.
@@ -141,16 +139,14 @@ void Tdosyaindir::GuncellemeIndir()
     });
 }
 
-void Tdosyaindir::Basarisiz(const QString& hata)
-{
+void Tdosyaindir::Basarisiz(const QString& hata) {
     QMessageBox::critical(this, QCoreApplication::applicationName(),
                           QStringLiteral("Hata Oluştu !\r\nHata: ") + hata);
     os::endProcess(0);
     done(QDialog::Rejected);
 }
 
-void Tdosyaindir::KurulumBaslat(const QString& yol)
-{
+void Tdosyaindir::KurulumBaslat(const QString& yol) {
     os::shellOpen(yol, QStringLiteral("/silent"));
     os::endProcess(0);
     done(QDialog::Accepted);

@@ -7,7 +7,5 @@ class DosyalarSekmesi : public SekmeSayfasi {
     Q_OBJECT
 public:
     explicit DosyalarSekmesi(AnaPencere& ana, QWidget* parent = nullptr)
-        : SekmeSayfasi(ana, Sekme::Dosyalar, QStringLiteral("tabdosyalar"), parent)
-    {
-    }
+        : SekmeSayfasi(ana, Sekme::Dosyalar, QStringLiteral("tabdosyalar"), parent) {}
 };

@@ -8,8 +8,7 @@
 
 Tformistekyeni::Tformistekyeni(QWidget* parent)
     : QDialog(parent)
-    , sitem_(new WebView(this))
-{
+    , sitem_(new WebView(this)) {
     setObjectName(QStringLiteral("formistekyeni"));
     resize(780, 555);
     sitem_->setObjectName(QStringLiteral("sitem"));
@@ -27,4 +26,6 @@ Tformistekyeni::Tformistekyeni(QWidget* parent)
     connect(kapat, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void Tformistekyeni::Ac(const QString& adres) { sitem_->navigate(adres); }
+void Tformistekyeni::Ac(const QString& adres) {
+    sitem_->navigate(adres);
+}

@@ -7,7 +7,5 @@ class SanalPosSekmesi : public SekmeSayfasi {
     Q_OBJECT
 public:
     explicit SanalPosSekmesi(AnaPencere& ana, QWidget* parent = nullptr)
-        : SekmeSayfasi(ana, Sekme::SanalPos, QStringLiteral("ss"), parent)
-    {
-    }
+        : SekmeSayfasi(ana, Sekme::SanalPos, QStringLiteral("ss"), parent) {}
 };

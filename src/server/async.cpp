@@ -6,14 +6,13 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QObject>
+#include <QtDebug>
 #include <QThread>
 #include <QThreadPool>
-#include <QtDebug>
 
 namespace {
 
-QThreadPool& workers()
-{
+QThreadPool& workers() {
     // Loads block on the network for seconds (the connect routine waits between attempts);
     // a pool as small as the core count would queue one tab's load behind another's.
     static QThreadPool* pool = [] {
@@ -29,16 +28,14 @@ struct DisplayHolder {
     ErrorDisplay display;
 };
 
-DisplayHolder& displayHolder()
-{
+DisplayHolder& displayHolder() {
     static DisplayHolder h;
     return h;
 }
 
 } // namespace
 
-void TAwait::Await(std::function<void()> continuation)
-{
+void TAwait::Await(std::function<void()> continuation) {
     // The guard lives on the awaiting thread; the continuation is queued to it.
     auto* guard = new QObject;
     auto step = std::move(FAsync);
@@ -64,17 +61,17 @@ void TAwait::Await(std::function<void()> continuation)
     });
 }
 
-TAwait Async(std::function<void()> step) { return TAwait(std::move(step)); }
+TAwait Async(std::function<void()> step) {
+    return TAwait(std::move(step));
+}
 
-void setDefaultErrorDisplay(ErrorDisplay display)
-{
+void setDefaultErrorDisplay(ErrorDisplay display) {
     auto& h = displayHolder();
     QMutexLocker l(&h.lock);
     h.display = std::move(display);
 }
 
-void showDefaultError(std::exception_ptr error)
-{
+void showDefaultError(std::exception_ptr error) {
     if (!error) return;
     ErrorDisplay d;
     {
@@ -82,12 +79,13 @@ void showDefaultError(std::exception_ptr error)
         QMutexLocker l(&h.lock);
         d = h.display;
     }
-    if (d) d(error);
-    else qWarning().noquote() << errorMessage(error);
+    if (d)
+        d(error);
+    else
+        qWarning().noquote() << errorMessage(error);
 }
 
-QString errorMessage(std::exception_ptr error)
-{
+QString errorMessage(std::exception_ptr error) {
     try {
         if (error) std::rethrow_exception(error);
     } catch (const wire::Error& e) {
@@ -102,8 +100,7 @@ QString errorMessage(std::exception_ptr error)
     return {};
 }
 
-QString errorClassAndMessage(std::exception_ptr error)
-{
+QString errorClassAndMessage(std::exception_ptr error) {
     QString cls = QStringLiteral("Exception");
     try {
         if (error) std::rethrow_exception(error);
@@ -114,8 +111,7 @@ QString errorClassAndMessage(std::exception_ptr error)
     return cls + QStringLiteral(": ") + errorMessage(error);
 }
 
-void RunOnUi(const std::function<void()>& f)
-{
+void RunOnUi(const std::function<void()>& f) {
     auto* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread()) {
         f();

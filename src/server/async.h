@@ -21,7 +21,8 @@ public:
 // Holds the step until Await starts it.
 class TAwait final : public IAwait {
 public:
-    explicit TAwait(std::function<void()> step) : FAsync(std::move(step)) {}
+    explicit TAwait(std::function<void()> step)
+        : FAsync(std::move(step)) {}
     void Await(std::function<void()> continuation) override;
 
 private:

@@ -21,10 +21,10 @@
 
 namespace {
 
-int usage(const QString& why)
-{
+int usage(const QString& why) {
     std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
-    std::fprintf(stderr, "Kullanım: kolvera-cagir [--host H] [--port P] [--stream-out DOSYA] METOT [PARAMETRE ...]\n");
+    std::fprintf(
+        stderr, "Kullanım: kolvera-cagir [--host H] [--port P] [--stream-out DOSYA] METOT [PARAMETRE ...]\n");
     return 3;
 }
 
@@ -32,8 +32,7 @@ struct UsageError {
     QString text;
 };
 
-QJsonValue parseJsonValue(const QString& text)
-{
+QJsonValue parseJsonValue(const QString& text) {
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + text.toUtf8() + "]", &err);
     if (err.error != QJsonParseError::NoError || doc.array().size() != 1)
@@ -41,10 +40,10 @@ QJsonValue parseJsonValue(const QString& text)
     return doc.array().at(0);
 }
 
-wire::Value toValue(const QJsonValue& j, const wire::Param& p)
-{
+wire::Value toValue(const QJsonValue& j, const wire::Param& p) {
     auto wrong = [&](const char* expected) {
-        return UsageError{QStringLiteral("%1 parametresi %2 olmalı").arg(QLatin1String(p.name), QLatin1String(expected))};
+        return UsageError{
+            QStringLiteral("%1 parametresi %2 olmalı").arg(QLatin1String(p.name), QLatin1String(expected))};
     };
     switch (p.kind) {
     case wire::Kind::String:
@@ -80,34 +79,47 @@ wire::Value toValue(const QJsonValue& j, const wire::Param& p)
     }
 }
 
-QByteArray cellJson(const ColumnData& c, qsizetype row)
-{
+QByteArray cellJson(const ColumnData& c, qsizetype row) {
     if (c.isNull(row)) return "null";
     QByteArray out;
     switch (c.type) {
-    case FieldType::Integer: return QByteArray::number(c.int32At(row));
-    case FieldType::LargeInt: return QByteArray::number(c.int64At(row));
+    case FieldType::Integer:
+        return QByteArray::number(c.int32At(row));
+    case FieldType::LargeInt:
+        return QByteArray::number(c.int64At(row));
     case FieldType::Float:
-    case FieldType::Date: recordjson::appendDouble(out, c.doubleAt(row)); return out;
-    case FieldType::Boolean: return c.boolAt(row) ? "true" : "false";
-    case FieldType::Text: recordjson::appendString(out, c.textAt(row)); return out;
-    case FieldType::Blob: recordjson::appendString(out, QString::fromLatin1(c.bytesAt(row).toByteArray().toBase64())); return out;
+    case FieldType::Date:
+        recordjson::appendDouble(out, c.doubleAt(row));
+        return out;
+    case FieldType::Boolean:
+        return c.boolAt(row) ? "true" : "false";
+    case FieldType::Text:
+        recordjson::appendString(out, c.textAt(row));
+        return out;
+    case FieldType::Blob:
+        recordjson::appendString(out, QString::fromLatin1(c.bytesAt(row).toByteArray().toBase64()));
+        return out;
     }
     return "null";
 }
 
-QByteArray valueJson(const wire::Value& v, wire::Kind kind)
-{
+QByteArray valueJson(const wire::Value& v, wire::Kind kind) {
     QByteArray out;
     std::visit(
         [&](const auto& x) {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>) out = "null";
-            else if constexpr (std::is_same_v<T, QString>) recordjson::appendString(out, x);
-            else if constexpr (std::is_same_v<T, qint64>) out = QByteArray::number(x);
-            else if constexpr (std::is_same_v<T, double>) recordjson::appendDouble(out, x);
-            else if constexpr (std::is_same_v<T, bool>) out = x ? "true" : "false";
-            else if constexpr (std::is_same_v<T, wire::JsonText>) out = x.utf8; // records keep their field order
+            if constexpr (std::is_same_v<T, std::monostate>)
+                out = "null";
+            else if constexpr (std::is_same_v<T, QString>)
+                recordjson::appendString(out, x);
+            else if constexpr (std::is_same_v<T, qint64>)
+                out = QByteArray::number(x);
+            else if constexpr (std::is_same_v<T, double>)
+                recordjson::appendDouble(out, x);
+            else if constexpr (std::is_same_v<T, bool>)
+                out = x ? "true" : "false";
+            else if constexpr (std::is_same_v<T, wire::JsonText>)
+                out = x.utf8; // records keep their field order
             else if constexpr (std::is_same_v<T, wire::TablePtr>) {
                 if (!x) {
                     out = "null";
@@ -142,18 +154,21 @@ QByteArray valueJson(const wire::Value& v, wire::Kind kind)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString host = QStringLiteral("127.0.0.1"), port = QStringLiteral("9090"), streamOut;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString opt = args.takeFirst();
         if (args.isEmpty()) return usage(QStringLiteral("%1 bir değer ister").arg(opt));
-        if (opt == QLatin1String("--host")) host = args.takeFirst();
-        else if (opt == QLatin1String("--port")) port = args.takeFirst();
-        else if (opt == QLatin1String("--stream-out")) streamOut = args.takeFirst();
-        else return usage(QStringLiteral("Bilinmeyen seçenek: %1").arg(opt));
+        if (opt == QLatin1String("--host"))
+            host = args.takeFirst();
+        else if (opt == QLatin1String("--port"))
+            port = args.takeFirst();
+        else if (opt == QLatin1String("--stream-out"))
+            streamOut = args.takeFirst();
+        else
+            return usage(QStringLiteral("Bilinmeyen seçenek: %1").arg(opt));
     }
     if (args.isEmpty()) return usage(QStringLiteral("Metot adı verilmedi"));
     const QString name = args.takeFirst();
@@ -167,7 +182,8 @@ int main(int argc, char** argv)
             if (!p.out) ++inCount;
         const bool outsGiven = args.size() == qsizetype(m->params.size()) && inCount != args.size();
         if (args.size() != inCount && !outsGiven)
-            return usage(QStringLiteral("%1 %2 parametre ister, %3 verildi").arg(name).arg(inCount).arg(args.size()));
+            return usage(
+                QStringLiteral("%1 %2 parametre ister, %3 verildi").arg(name).arg(inCount).arg(args.size()));
         int a = 0;
         for (const auto& p : m->params) {
             if (p.out) {

@@ -19,8 +19,7 @@ struct StreamState {
     qint64 received = 0;
 
     // Reads the next frame of the stream into `pending`. Returns false at the end.
-    bool fetch()
-    {
+    bool fetch() {
         if (ended) return false;
         if (!socket) {
             ended = failed = true;
@@ -49,7 +48,9 @@ struct StreamState {
             pending = std::move(m.data);
             pendingPos = 0;
             return true;
-        case wire::Op::End: ended = true; return false;
+        case wire::Op::End:
+            ended = true;
+            return false;
         case wire::Op::Error:
             ended = failed = true;
             error = m.message;
@@ -63,8 +64,7 @@ struct StreamState {
     }
 
     // Reads the rest of the stream away; what was not read is gone.
-    void drain()
-    {
+    void drain() {
         while (fetch()) {
         }
         pending.clear();
@@ -77,25 +77,19 @@ class ServerStream : public QIODevice {
 public:
     ServerStream(std::shared_ptr<StreamState> state, qint64 announced)
         : state_(std::move(state))
-        , announced_(announced)
-    {
+        , announced_(announced) {
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
     bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override
-    {
+    qint64 bytesAvailable() const override {
         return state_->pending.size() - state_->pendingPos + QIODevice::bytesAvailable();
     }
-    bool atEnd() const override
-    {
-        return state_->ended && state_->pending.size() == state_->pendingPos;
-    }
+    bool atEnd() const override { return state_->ended && state_->pending.size() == state_->pendingPos; }
     // The size the server announced (the Int64 out parameter carries the same number).
     qint64 announcedSize() const { return announced_; }
 
 protected:
-    qint64 readData(char* data, qint64 maxlen) override
-    {
+    qint64 readData(char* data, qint64 maxlen) override {
         qint64 done = 0;
         // Fill the caller's buffer across chunk boundaries: a short read means the end.
         while (done < maxlen) {
@@ -129,8 +123,7 @@ struct Connection::Impl {
     std::shared_ptr<StreamState> stream;
     QString serverAgent;
 
-    void cutStream()
-    {
+    void cutStream() {
         if (stream) {
             stream->socket = nullptr;
             if (!stream->ended) {
@@ -142,8 +135,7 @@ struct Connection::Impl {
     }
 };
 
-Connection::Connection()
-{
+Connection::Connection() {
     params_.insert(QLatin1String(kDriver), QStringLiteral("DataSnap"));
     params_.insert(QLatin1String(kProtocol), QStringLiteral("tcp/ip"));
     params_.insert(QLatin1String(kHostName), QString());
@@ -153,15 +145,15 @@ Connection::Connection()
     params_.insert(QLatin1String(kFilters), QStringLiteral("{}"));
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
-bool Connection::isOpen() const
-{
+bool Connection::isOpen() const {
     return d_ && d_->socket && d_->socket->state() == QAbstractSocket::ConnectedState;
 }
 
-std::unique_ptr<Connection> Connection::clone() const
-{
+std::unique_ptr<Connection> Connection::clone() const {
     auto c = std::make_unique<Connection>();
     c->params_ = params_;
     c->connectTimeoutMs_ = connectTimeoutMs_;
@@ -169,8 +161,7 @@ std::unique_ptr<Connection> Connection::clone() const
     return c;
 }
 
-void Connection::close()
-{
+void Connection::close() {
     if (!d_) return;
     d_->cutStream();
     if (d_->socket) {
@@ -180,25 +171,25 @@ void Connection::close()
     d_.reset();
 }
 
-void Connection::open()
-{
+void Connection::open() {
     close();
     const QString host = params_.value(QLatin1String(kHostName)).trimmed();
     bool ok = false;
     const int port = params_.value(QLatin1String(kPort)).toInt(&ok);
     if (host.isEmpty()) throw wire::TransportError(QStringLiteral("Sunucu adı verilmedi"));
     if (!ok || port <= 0 || port > 65535)
-        throw wire::TransportError(QStringLiteral("Geçersiz sunucu kapısı: %1").arg(params_.value(QLatin1String(kPort))));
+        throw wire::TransportError(
+            QStringLiteral("Geçersiz sunucu kapısı: %1").arg(params_.value(QLatin1String(kPort))));
 
     auto impl = std::make_unique<Impl>();
     impl->socket = std::make_unique<QTcpSocket>();
     QTcpSocket& s = *impl->socket;
     s.connectToHost(host, quint16(port));
     if (!s.waitForConnected(connectTimeoutMs_)) {
-        const QString why = s.error() == QAbstractSocket::SocketTimeoutError
-                                ? QStringLiteral("zaman aşımı")
-                                : s.errorString();
-        throw wire::TransportError(QStringLiteral("Sunucuya bağlanılamadı (%1:%2): %3").arg(host).arg(port).arg(why));
+        const QString why = s.error() == QAbstractSocket::SocketTimeoutError ? QStringLiteral("zaman aşımı")
+                                                                             : s.errorString();
+        throw wire::TransportError(
+            QStringLiteral("Sunucuya bağlanılamadı (%1:%2): %3").arg(host).arg(port).arg(why));
     }
     s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
@@ -226,16 +217,16 @@ void Connection::open()
     }
     if (answer.proto != wire::kProtocolVersion) {
         s.abort();
-        throw wire::ProtocolError(QStringLiteral("Sunucu başka bir protokol sürümü kullanıyor (istemci %1, sunucu %2)")
-                                      .arg(wire::kProtocolVersion)
-                                      .arg(answer.proto));
+        throw wire::ProtocolError(
+            QStringLiteral("Sunucu başka bir protokol sürümü kullanıyor (istemci %1, sunucu %2)")
+                .arg(wire::kProtocolVersion)
+                .arg(answer.proto));
     }
     impl->serverAgent = answer.agent;
     d_ = std::move(impl);
 }
 
-CallAnswer Connection::call(const wire::Method& method, const std::vector<wire::Value>& params)
-{
+CallAnswer Connection::call(const wire::Method& method, const std::vector<wire::Value>& params) {
     if (!isOpen()) throw wire::TransportError(QStringLiteral("Sunucu bağlantısı açık değil"));
     QTcpSocket& s = *d_->socket;
 
@@ -258,7 +249,9 @@ CallAnswer Connection::call(const wire::Method& method, const std::vector<wire::
     call.params.reserve(params.size());
     for (size_t i = 0; i < params.size(); ++i) {
         // Out parameters keep their place as nulls.
-        call.params.push_back(method.params[i].out ? wire::Value{} : wire::coerce(params[i], method.params[i].kind, method.params[i].name));
+        call.params.push_back(method.params[i].out
+                                  ? wire::Value{}
+                                  : wire::coerce(params[i], method.params[i].kind, method.params[i].name));
     }
 
     wire::Message answer;
@@ -286,9 +279,10 @@ CallAnswer Connection::call(const wire::Method& method, const std::vector<wire::
         for (const auto& p : method.params)
             if (p.out) ++outCount;
         if (answer.out.size() != outCount)
-            throw wire::ProtocolError(QStringLiteral("Sunucunun yanıtında %1 çıkış değeri var, %2 bekleniyordu")
-                                          .arg(answer.out.size())
-                                          .arg(outCount));
+            throw wire::ProtocolError(
+                QStringLiteral("Sunucunun yanıtında %1 çıkış değeri var, %2 bekleniyordu")
+                    .arg(answer.out.size())
+                    .arg(outCount));
         size_t j = 0;
         for (const auto& p : method.params)
             if (p.out) {
@@ -296,8 +290,7 @@ CallAnswer Connection::call(const wire::Method& method, const std::vector<wire::
                 ++j;
             }
         if (method.result == wire::Kind::Stream) {
-            if (!answer.streamSize)
-                throw wire::ProtocolError(QStringLiteral("Sunucu akış göndermedi"));
+            if (!answer.streamSize) throw wire::ProtocolError(QStringLiteral("Sunucu akış göndermedi"));
             auto state = std::make_shared<StreamState>();
             state->socket = &s;
             state->timeoutMs = readTimeoutMs_;
@@ -305,7 +298,8 @@ CallAnswer Connection::call(const wire::Method& method, const std::vector<wire::
             d_->stream = state;
             out.stream = std::make_unique<ServerStream>(state, *answer.streamSize);
         } else {
-            if (answer.streamSize) throw wire::ProtocolError(QStringLiteral("Sunucu beklenmeyen bir akış gönderdi"));
+            if (answer.streamSize)
+                throw wire::ProtocolError(QStringLiteral("Sunucu beklenmeyen bir akış gönderdi"));
             out.result = wire::coerce(answer.result, method.result, "sonuç");
         }
     } catch (const wire::ProtocolError&) {

@@ -7,34 +7,30 @@
 
 namespace {
 
-QString asString(const wire::Value& v)
-{
+QString asString(const wire::Value& v) {
     if (auto* s = std::get_if<QString>(&v)) return *s;
     return {};
 }
-qint64 asInt64(const wire::Value& v)
-{
+qint64 asInt64(const wire::Value& v) {
     if (auto* i = std::get_if<qint64>(&v)) return *i;
     return 0;
 }
-qint32 asInt32(const wire::Value& v) { return qint32(asInt64(v)); }
-double asDouble(const wire::Value& v)
-{
+qint32 asInt32(const wire::Value& v) {
+    return qint32(asInt64(v));
+}
+double asDouble(const wire::Value& v) {
     if (auto* d = std::get_if<double>(&v)) return *d;
     return double(asInt64(v));
 }
-bool asBool(const wire::Value& v)
-{
+bool asBool(const wire::Value& v) {
     if (auto* b = std::get_if<bool>(&v)) return *b;
     return false;
 }
-wire::TablePtr asTable(const wire::Value& v)
-{
+wire::TablePtr asTable(const wire::Value& v) {
     if (auto* t = std::get_if<wire::TablePtr>(&v)) return *t;
     return nullptr;
 }
-QJsonArray asJsonArray(const wire::Value& v)
-{
+QJsonArray asJsonArray(const wire::Value& v) {
     auto* j = std::get_if<wire::JsonText>(&v);
     if (!j) return {};
     QJsonParseError err;
@@ -44,14 +40,12 @@ QJsonArray asJsonArray(const wire::Value& v)
     return doc.array();
 }
 
-wire::Value marshal(const RecordObject* o)
-{
+wire::Value marshal(const RecordObject* o) {
     if (!o) return std::monostate{};
     return wire::JsonText{o->toJson(1)};
 }
 
-template <typename T> std::unique_ptr<T> unmarshal(const wire::Value& v)
-{
+template <typename T> std::unique_ptr<T> unmarshal(const wire::Value& v) {
     auto* j = std::get_if<wire::JsonText>(&v);
     if (!j) return nullptr;
     try {
@@ -61,8 +55,7 @@ template <typename T> std::unique_ptr<T> unmarshal(const wire::Value& v)
     }
 }
 
-wire::Value callbackValue(QObject* cb)
-{
+wire::Value callbackValue(QObject* cb) {
     if (cb) throw wire::ProtocolError(QStringLiteral("Geri çağırma değerleri bu bağlantıda taşınmaz"));
     return std::monostate{};
 }
@@ -71,14 +64,11 @@ wire::Value callbackValue(QObject* cb)
 
 TServerMethods1Client::TServerMethods1Client(Connection* connection, bool instanceOwner)
     : connection_(connection)
-    , instanceOwner_(instanceOwner)
-{
-}
+    , instanceOwner_(instanceOwner) {}
 
 TServerMethods1Client::~TServerMethods1Client() = default;
 
-TServerMethods1Client::Command& TServerMethods1Client::command(int methodIndex)
-{
+TServerMethods1Client::Command& TServerMethods1Client::command(int methodIndex) {
     auto& slot = commands_.at(size_t(methodIndex));
     if (!slot) {
         // Preparing resolves the method once; later calls on this proxy reuse the command.
@@ -91,15 +81,13 @@ TServerMethods1Client::Command& TServerMethods1Client::command(int methodIndex)
     return *slot;
 }
 
-CallAnswer TServerMethods1Client::execute(int methodIndex, std::vector<wire::Value> params)
-{
+CallAnswer TServerMethods1Client::execute(int methodIndex, std::vector<wire::Value> params) {
     if (!connection_) throw wire::TransportError(QStringLiteral("Bağlantı verilmedi"));
     Command& c = command(methodIndex);
     return connection_->call(*c.method, params);
 }
 
-void TServerMethods1Client::DSServerModuleCreate(std::unique_ptr<RecordObject> Sender)
-{
+void TServerMethods1Client::DSServerModuleCreate(std::unique_ptr<RecordObject> Sender) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.push_back(marshal(Sender.get()));
@@ -107,8 +95,7 @@ void TServerMethods1Client::DSServerModuleCreate(std::unique_ptr<RecordObject> S
     CallAnswer a = execute(0, std::move(p));
 }
 
-QString TServerMethods1Client::EchoString(const QString& Value)
-{
+QString TServerMethods1Client::EchoString(const QString& Value) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(Value);
@@ -116,8 +103,7 @@ QString TServerMethods1Client::EchoString(const QString& Value)
     return asString(a.result);
 }
 
-QString TServerMethods1Client::ReverseString(const QString& Value)
-{
+QString TServerMethods1Client::ReverseString(const QString& Value) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(Value);
@@ -125,8 +111,7 @@ QString TServerMethods1Client::ReverseString(const QString& Value)
     return asString(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::StokAra(const QString& kod, const QString& carino, qint32 satici)
-{
+wire::TablePtr TServerMethods1Client::StokAra(const QString& kod, const QString& carino, qint32 satici) {
     std::vector<wire::Value> p;
     p.reserve(3);
     p.emplace_back(kod);
@@ -136,8 +121,7 @@ wire::TablePtr TServerMethods1Client::StokAra(const QString& kod, const QString&
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::SepetVer(qint32 carino)
-{
+wire::TablePtr TServerMethods1Client::SepetVer(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -145,8 +129,7 @@ wire::TablePtr TServerMethods1Client::SepetVer(qint32 carino)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::SepetVer2(qint32 carino)
-{
+wire::TablePtr TServerMethods1Client::SepetVer2(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -154,8 +137,7 @@ wire::TablePtr TServerMethods1Client::SepetVer2(qint32 carino)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::OncekiSiparisler(qint32 carino)
-{
+wire::TablePtr TServerMethods1Client::OncekiSiparisler(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -163,8 +145,7 @@ wire::TablePtr TServerMethods1Client::OncekiSiparisler(qint32 carino)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::OncekiSiparisler2(qint32 carino)
-{
+wire::TablePtr TServerMethods1Client::OncekiSiparisler2(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -172,8 +153,7 @@ wire::TablePtr TServerMethods1Client::OncekiSiparisler2(qint32 carino)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::CariEkstreVer(qint32 carino)
-{
+wire::TablePtr TServerMethods1Client::CariEkstreVer(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -181,8 +161,7 @@ wire::TablePtr TServerMethods1Client::CariEkstreVer(qint32 carino)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::CariEkstreVer2(qint32 carino, double TARIH1, double TARIH2)
-{
+wire::TablePtr TServerMethods1Client::CariEkstreVer2(qint32 carino, double TARIH1, double TARIH2) {
     std::vector<wire::Value> p;
     p.reserve(3);
     p.emplace_back(qint64(carino));
@@ -192,8 +171,7 @@ wire::TablePtr TServerMethods1Client::CariEkstreVer2(qint32 carino, double TARIH
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::CariEkstreVer2Baslik(qint32 carino, double tarih1)
-{
+wire::TablePtr TServerMethods1Client::CariEkstreVer2Baslik(qint32 carino, double tarih1) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(carino));
@@ -202,8 +180,7 @@ wire::TablePtr TServerMethods1Client::CariEkstreVer2Baslik(qint32 carino, double
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::YenilerVer(qint32 carino)
-{
+wire::TablePtr TServerMethods1Client::YenilerVer(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -211,8 +188,7 @@ wire::TablePtr TServerMethods1Client::YenilerVer(qint32 carino)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::MedraYenilerVer(qint32 carino)
-{
+wire::TablePtr TServerMethods1Client::MedraYenilerVer(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -220,8 +196,7 @@ wire::TablePtr TServerMethods1Client::MedraYenilerVer(qint32 carino)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::YenilerVerMobile(qint32 carino)
-{
+wire::TablePtr TServerMethods1Client::YenilerVerMobile(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -229,8 +204,7 @@ wire::TablePtr TServerMethods1Client::YenilerVerMobile(qint32 carino)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::KampanyaliVer(qint32 cario, qint32 satici)
-{
+wire::TablePtr TServerMethods1Client::KampanyaliVer(qint32 cario, qint32 satici) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(cario));
@@ -239,8 +213,7 @@ wire::TablePtr TServerMethods1Client::KampanyaliVer(qint32 cario, qint32 satici)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::KampanyaliVer2(qint32 cario, qint32 satici)
-{
+wire::TablePtr TServerMethods1Client::KampanyaliVer2(qint32 cario, qint32 satici) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(cario));
@@ -249,8 +222,7 @@ wire::TablePtr TServerMethods1Client::KampanyaliVer2(qint32 cario, qint32 satici
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::MedraKampanyaliVer(qint32 cario, qint32 satici)
-{
+wire::TablePtr TServerMethods1Client::MedraKampanyaliVer(qint32 cario, qint32 satici) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(cario));
@@ -259,8 +231,7 @@ wire::TablePtr TServerMethods1Client::MedraKampanyaliVer(qint32 cario, qint32 sa
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::KampanyaliVermMobil(qint32 cario, qint32 satici)
-{
+wire::TablePtr TServerMethods1Client::KampanyaliVermMobil(qint32 cario, qint32 satici) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(cario));
@@ -269,24 +240,21 @@ wire::TablePtr TServerMethods1Client::KampanyaliVermMobil(qint32 cario, qint32 s
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::DuyuruVer()
-{
+wire::TablePtr TServerMethods1Client::DuyuruVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(18, std::move(p));
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::DuyuruVer2()
-{
+wire::TablePtr TServerMethods1Client::DuyuruVer2() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(19, std::move(p));
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::BakiyelerVer(qint32 carino)
-{
+wire::TablePtr TServerMethods1Client::BakiyelerVer(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -294,8 +262,7 @@ wire::TablePtr TServerMethods1Client::BakiyelerVer(qint32 carino)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::BakiyelerVer2(qint32 carino)
-{
+wire::TablePtr TServerMethods1Client::BakiyelerVer2(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -303,8 +270,7 @@ wire::TablePtr TServerMethods1Client::BakiyelerVer2(qint32 carino)
     return asTable(a.result);
 }
 
-std::unique_ptr<TSonucBilgisi> TServerMethods1Client::BuyukGetir(const QString& idsi)
-{
+std::unique_ptr<TSonucBilgisi> TServerMethods1Client::BuyukGetir(const QString& idsi) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(idsi);
@@ -312,8 +278,7 @@ std::unique_ptr<TSonucBilgisi> TServerMethods1Client::BuyukGetir(const QString& 
     return unmarshal<TSonucBilgisi>(a.result);
 }
 
-std::unique_ptr<QIODevice> TServerMethods1Client::ResimVer5(qint32 stokno, qint64& boy)
-{
+std::unique_ptr<QIODevice> TServerMethods1Client::ResimVer5(qint32 stokno, qint64& boy) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(stokno));
@@ -323,8 +288,7 @@ std::unique_ptr<QIODevice> TServerMethods1Client::ResimVer5(qint32 stokno, qint6
     return std::move(a.stream);
 }
 
-std::unique_ptr<QIODevice> TServerMethods1Client::SAnalPosPdfVer(qint32 sirano, qint64& boy)
-{
+std::unique_ptr<QIODevice> TServerMethods1Client::SAnalPosPdfVer(qint32 sirano, qint64& boy) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(sirano));
@@ -334,8 +298,7 @@ std::unique_ptr<QIODevice> TServerMethods1Client::SAnalPosPdfVer(qint32 sirano, 
     return std::move(a.stream);
 }
 
-QJsonArray TServerMethods1Client::ResimVer6(qint32 stokno, qint64& boy)
-{
+QJsonArray TServerMethods1Client::ResimVer6(qint32 stokno, qint64& boy) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(stokno));
@@ -345,8 +308,7 @@ QJsonArray TServerMethods1Client::ResimVer6(qint32 stokno, qint64& boy)
     return asJsonArray(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::StokAraPonsu(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi)
-{
+wire::TablePtr TServerMethods1Client::StokAraPonsu(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(kod);
@@ -356,8 +318,7 @@ wire::TablePtr TServerMethods1Client::StokAraPonsu(const QString& kod, std::uniq
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::StokAraGetir(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi)
-{
+wire::TablePtr TServerMethods1Client::StokAraGetir(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(kod);
@@ -367,8 +328,8 @@ wire::TablePtr TServerMethods1Client::StokAraGetir(const QString& kod, std::uniq
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::StokAraTarvik2(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi)
-{
+wire::TablePtr TServerMethods1Client::StokAraTarvik2(const QString& kod,
+                                                     std::unique_ptr<TSonucBilgisi> bilgi) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(kod);
@@ -378,8 +339,7 @@ wire::TablePtr TServerMethods1Client::StokAraTarvik2(const QString& kod, std::un
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::YenilerVer2(qint32 carino)
-{
+wire::TablePtr TServerMethods1Client::YenilerVer2(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -387,8 +347,7 @@ wire::TablePtr TServerMethods1Client::YenilerVer2(qint32 carino)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::Dorvan(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi)
-{
+wire::TablePtr TServerMethods1Client::Dorvan(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(kod);
@@ -398,8 +357,7 @@ wire::TablePtr TServerMethods1Client::Dorvan(const QString& kod, std::unique_ptr
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::StokAraMedra(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi)
-{
+wire::TablePtr TServerMethods1Client::StokAraMedra(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(kod);
@@ -409,8 +367,8 @@ wire::TablePtr TServerMethods1Client::StokAraMedra(const QString& kod, std::uniq
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::StokAraTarvik(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi)
-{
+wire::TablePtr TServerMethods1Client::StokAraTarvik(const QString& kod,
+                                                    std::unique_ptr<TSonucBilgisi> bilgi) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(kod);
@@ -420,24 +378,21 @@ wire::TablePtr TServerMethods1Client::StokAraTarvik(const QString& kod, std::uni
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::TeslimVer()
-{
+wire::TablePtr TServerMethods1Client::TeslimVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(33, std::move(p));
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::KargoVer()
-{
+wire::TablePtr TServerMethods1Client::KargoVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(34, std::move(p));
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::KargolarVer(qint32 gn)
-{
+wire::TablePtr TServerMethods1Client::KargolarVer(qint32 gn) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(gn));
@@ -445,8 +400,9 @@ wire::TablePtr TServerMethods1Client::KargolarVer(qint32 gn)
     return asTable(a.result);
 }
 
-qint32 TServerMethods1Client::SepetEkle(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno, const QString& barkod, const QString& stokadi, double miktar, double kdv, double fiyat, double indirim, qint32 verenid, qint32 k)
-{
+qint32 TServerMethods1Client::SepetEkle(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno,
+                                        const QString& barkod, const QString& stokadi, double miktar,
+                                        double kdv, double fiyat, double indirim, qint32 verenid, qint32 k) {
     std::vector<wire::Value> p;
     p.reserve(11);
     p.push_back(marshal(bilgim.get()));
@@ -465,8 +421,10 @@ qint32 TServerMethods1Client::SepetEkle(std::unique_ptr<TSonucBilgisi> bilgim, q
     return asInt32(a.result);
 }
 
-qint32 TServerMethods1Client::SepetEkle2(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno, const QString& barkod, const QString& stokadi, double miktar, double kdv, double fiyat, double ind1, qint32 verenid, qint32 k, double ind2, double ind3, double ind4)
-{
+qint32 TServerMethods1Client::SepetEkle2(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno,
+                                         const QString& barkod, const QString& stokadi, double miktar,
+                                         double kdv, double fiyat, double ind1, qint32 verenid, qint32 k,
+                                         double ind2, double ind3, double ind4) {
     std::vector<wire::Value> p;
     p.reserve(14);
     p.push_back(marshal(bilgim.get()));
@@ -488,8 +446,10 @@ qint32 TServerMethods1Client::SepetEkle2(std::unique_ptr<TSonucBilgisi> bilgim, 
     return asInt32(a.result);
 }
 
-qint32 TServerMethods1Client::SepetGuncelle(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno, const QString& barkod, const QString& stokadi, double miktar, double kdv, double fiyat, double indirim, qint32 verenid, qint32 _sepetsirano)
-{
+qint32 TServerMethods1Client::SepetGuncelle(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino,
+                                            qint32 stokno, const QString& barkod, const QString& stokadi,
+                                            double miktar, double kdv, double fiyat, double indirim,
+                                            qint32 verenid, qint32 _sepetsirano) {
     std::vector<wire::Value> p;
     p.reserve(11);
     p.push_back(marshal(bilgim.get()));
@@ -508,8 +468,11 @@ qint32 TServerMethods1Client::SepetGuncelle(std::unique_ptr<TSonucBilgisi> bilgi
     return asInt32(a.result);
 }
 
-qint32 TServerMethods1Client::SepetGuncelle2(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno, const QString& barkod, const QString& stokadi, double miktar, double kdv, double fiyat, double ind1, qint32 verenid, qint32 _sepetsirano, double ind2, double ind3, double ind4)
-{
+qint32 TServerMethods1Client::SepetGuncelle2(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino,
+                                             qint32 stokno, const QString& barkod, const QString& stokadi,
+                                             double miktar, double kdv, double fiyat, double ind1,
+                                             qint32 verenid, qint32 _sepetsirano, double ind2, double ind3,
+                                             double ind4) {
     std::vector<wire::Value> p;
     p.reserve(14);
     p.push_back(marshal(bilgim.get()));
@@ -531,8 +494,7 @@ qint32 TServerMethods1Client::SepetGuncelle2(std::unique_ptr<TSonucBilgisi> bilg
     return asInt32(a.result);
 }
 
-qint32 TServerMethods1Client::SepetHepsiniSil(std::unique_ptr<TSonucBilgisi> bilgi)
-{
+qint32 TServerMethods1Client::SepetHepsiniSil(std::unique_ptr<TSonucBilgisi> bilgi) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.push_back(marshal(bilgi.get()));
@@ -541,8 +503,7 @@ qint32 TServerMethods1Client::SepetHepsiniSil(std::unique_ptr<TSonucBilgisi> bil
     return asInt32(a.result);
 }
 
-void TServerMethods1Client::CikisGonder(std::unique_ptr<TSonucBilgisi> bilgi)
-{
+void TServerMethods1Client::CikisGonder(std::unique_ptr<TSonucBilgisi> bilgi) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.push_back(marshal(bilgi.get()));
@@ -550,8 +511,8 @@ void TServerMethods1Client::CikisGonder(std::unique_ptr<TSonucBilgisi> bilgi)
     CallAnswer a = execute(41, std::move(p));
 }
 
-qint32 TServerMethods1Client::SepetSatirSil(std::unique_ptr<TSonucBilgisi> bilgi, qint32 satirno, const QString& aciklamam)
-{
+qint32 TServerMethods1Client::SepetSatirSil(std::unique_ptr<TSonucBilgisi> bilgi, qint32 satirno,
+                                            const QString& aciklamam) {
     std::vector<wire::Value> p;
     p.reserve(3);
     p.push_back(marshal(bilgi.get()));
@@ -562,8 +523,9 @@ qint32 TServerMethods1Client::SepetSatirSil(std::unique_ptr<TSonucBilgisi> bilgi
     return asInt32(a.result);
 }
 
-bool TServerMethods1Client::SiparisKaydet(std::unique_ptr<TSonucBilgisi> BB, qint32 _carino, qint32 _teslim, qint32 _kargo, const QString& _aciklama, qint32 _verenid, qint32 _kargoyeni)
-{
+bool TServerMethods1Client::SiparisKaydet(std::unique_ptr<TSonucBilgisi> BB, qint32 _carino, qint32 _teslim,
+                                          qint32 _kargo, const QString& _aciklama, qint32 _verenid,
+                                          qint32 _kargoyeni) {
     std::vector<wire::Value> p;
     p.reserve(7);
     p.push_back(marshal(BB.get()));
@@ -578,8 +540,7 @@ bool TServerMethods1Client::SiparisKaydet(std::unique_ptr<TSonucBilgisi> BB, qin
     return asBool(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::Oncekiler(qint32 carino)
-{
+wire::TablePtr TServerMethods1Client::Oncekiler(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -587,8 +548,7 @@ wire::TablePtr TServerMethods1Client::Oncekiler(qint32 carino)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::SiparisAyrintisi(qint32 carino, qint32 idnosu)
-{
+wire::TablePtr TServerMethods1Client::SiparisAyrintisi(qint32 carino, qint32 idnosu) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(carino));
@@ -597,8 +557,7 @@ wire::TablePtr TServerMethods1Client::SiparisAyrintisi(qint32 carino, qint32 idn
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::SiparisAyrintisi2(qint32 carino, qint32 idnosu)
-{
+wire::TablePtr TServerMethods1Client::SiparisAyrintisi2(qint32 carino, qint32 idnosu) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(carino));
@@ -607,8 +566,7 @@ wire::TablePtr TServerMethods1Client::SiparisAyrintisi2(qint32 carino, qint32 id
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::FaturaGetir(qint32 carino, qint32 idnosu)
-{
+wire::TablePtr TServerMethods1Client::FaturaGetir(qint32 carino, qint32 idnosu) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(carino));
@@ -617,8 +575,7 @@ wire::TablePtr TServerMethods1Client::FaturaGetir(qint32 carino, qint32 idnosu)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::FaturaAltGetir(qint32 idnosu)
-{
+wire::TablePtr TServerMethods1Client::FaturaAltGetir(qint32 idnosu) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(idnosu));
@@ -626,8 +583,7 @@ wire::TablePtr TServerMethods1Client::FaturaAltGetir(qint32 idnosu)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::Tahsilat(qint32 idnosu)
-{
+wire::TablePtr TServerMethods1Client::Tahsilat(qint32 idnosu) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(idnosu));
@@ -635,8 +591,7 @@ wire::TablePtr TServerMethods1Client::Tahsilat(qint32 idnosu)
     return asTable(a.result);
 }
 
-qint32 TServerMethods1Client::SanalposSiranoVer(qint32 idnosu)
-{
+qint32 TServerMethods1Client::SanalposSiranoVer(qint32 idnosu) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(idnosu));
@@ -644,8 +599,9 @@ qint32 TServerMethods1Client::SanalposSiranoVer(qint32 idnosu)
     return asInt32(a.result);
 }
 
-qint32 TServerMethods1Client::BakiyeDuzenle(std::unique_ptr<TSonucBilgisi> k, qint32 stokno, qint32 sepetsirano, qint32 siparissirano, double Adet, double Bakiye, const QString& barkod)
-{
+qint32 TServerMethods1Client::BakiyeDuzenle(std::unique_ptr<TSonucBilgisi> k, qint32 stokno,
+                                            qint32 sepetsirano, qint32 siparissirano, double Adet,
+                                            double Bakiye, const QString& barkod) {
     std::vector<wire::Value> p;
     p.reserve(7);
     p.push_back(marshal(k.get()));
@@ -660,8 +616,9 @@ qint32 TServerMethods1Client::BakiyeDuzenle(std::unique_ptr<TSonucBilgisi> k, qi
     return asInt32(a.result);
 }
 
-qint32 TServerMethods1Client::BakiyeDegistir(std::unique_ptr<TSonucBilgisi> k, qint32 stokno, qint32 sepetsirano, qint32 siparissirano, double Adet, double Bakiye, const QString& barkod)
-{
+qint32 TServerMethods1Client::BakiyeDegistir(std::unique_ptr<TSonucBilgisi> k, qint32 stokno,
+                                             qint32 sepetsirano, qint32 siparissirano, double Adet,
+                                             double Bakiye, const QString& barkod) {
     std::vector<wire::Value> p;
     p.reserve(7);
     p.push_back(marshal(k.get()));
@@ -676,8 +633,10 @@ qint32 TServerMethods1Client::BakiyeDegistir(std::unique_ptr<TSonucBilgisi> k, q
     return asInt32(a.result);
 }
 
-qint32 TServerMethods1Client::BakiyeFiyatDegistir(std::unique_ptr<TSonucBilgisi> k, qint32 stokno, qint32 sepetsirano, qint32 siparissirano, double Adet, double Bakiye, const QString& barkod, double fiyat, double ind)
-{
+qint32 TServerMethods1Client::BakiyeFiyatDegistir(std::unique_ptr<TSonucBilgisi> k, qint32 stokno,
+                                                  qint32 sepetsirano, qint32 siparissirano, double Adet,
+                                                  double Bakiye, const QString& barkod, double fiyat,
+                                                  double ind) {
     std::vector<wire::Value> p;
     p.reserve(9);
     p.push_back(marshal(k.get()));
@@ -694,8 +653,8 @@ qint32 TServerMethods1Client::BakiyeFiyatDegistir(std::unique_ptr<TSonucBilgisi>
     return asInt32(a.result);
 }
 
-std::unique_ptr<TSiparisDipAyrinti> TServerMethods1Client::SiparisAytintisiDip(qint32 carino, qint32 siranosu)
-{
+std::unique_ptr<TSiparisDipAyrinti> TServerMethods1Client::SiparisAytintisiDip(qint32 carino,
+                                                                               qint32 siranosu) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(carino));
@@ -704,8 +663,7 @@ std::unique_ptr<TSiparisDipAyrinti> TServerMethods1Client::SiparisAytintisiDip(q
     return unmarshal<TSiparisDipAyrinti>(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::CariAra(std::unique_ptr<TSonucBilgisi> bil, const QString& aranan)
-{
+wire::TablePtr TServerMethods1Client::CariAra(std::unique_ptr<TSonucBilgisi> bil, const QString& aranan) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.push_back(marshal(bil.get()));
@@ -715,8 +673,7 @@ wire::TablePtr TServerMethods1Client::CariAra(std::unique_ptr<TSonucBilgisi> bil
     return asTable(a.result);
 }
 
-qint32 TServerMethods1Client::SepetSayisi(std::unique_ptr<TSonucBilgisi> bil)
-{
+qint32 TServerMethods1Client::SepetSayisi(std::unique_ptr<TSonucBilgisi> bil) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.push_back(marshal(bil.get()));
@@ -725,8 +682,7 @@ qint32 TServerMethods1Client::SepetSayisi(std::unique_ptr<TSonucBilgisi> bil)
     return asInt32(a.result);
 }
 
-std::unique_ptr<TTusSonuclari> TServerMethods1Client::TusSonuclariVer(std::unique_ptr<TSonucBilgisi> bil)
-{
+std::unique_ptr<TTusSonuclari> TServerMethods1Client::TusSonuclariVer(std::unique_ptr<TSonucBilgisi> bil) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.push_back(marshal(bil.get()));
@@ -735,8 +691,7 @@ std::unique_ptr<TTusSonuclari> TServerMethods1Client::TusSonuclariVer(std::uniqu
     return unmarshal<TTusSonuclari>(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::CariSepetVer(std::unique_ptr<TSonucBilgisi> bil, qint32 n)
-{
+wire::TablePtr TServerMethods1Client::CariSepetVer(std::unique_ptr<TSonucBilgisi> bil, qint32 n) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.push_back(marshal(bil.get()));
@@ -746,8 +701,7 @@ wire::TablePtr TServerMethods1Client::CariSepetVer(std::unique_ptr<TSonucBilgisi
     return asTable(a.result);
 }
 
-std::unique_ptr<QIODevice> TServerMethods1Client::DosyaIndir(qint64& size)
-{
+std::unique_ptr<QIODevice> TServerMethods1Client::DosyaIndir(qint64& size) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back();
@@ -756,8 +710,7 @@ std::unique_ptr<QIODevice> TServerMethods1Client::DosyaIndir(qint64& size)
     return std::move(a.stream);
 }
 
-std::unique_ptr<QIODevice> TServerMethods1Client::BelgeIndir(qint32 sirano, qint64& size, QString& adi)
-{
+std::unique_ptr<QIODevice> TServerMethods1Client::BelgeIndir(qint32 sirano, qint64& size, QString& adi) {
     std::vector<wire::Value> p;
     p.reserve(3);
     p.emplace_back(qint64(sirano));
@@ -769,8 +722,8 @@ std::unique_ptr<QIODevice> TServerMethods1Client::BelgeIndir(qint32 sirano, qint
     return std::move(a.stream);
 }
 
-std::unique_ptr<QIODevice> TServerMethods1Client::BelgeIndir2(qint32 sirano, qint64& size, QString& adi, std::unique_ptr<TSonucBilgisi> bilgi)
-{
+std::unique_ptr<QIODevice> TServerMethods1Client::BelgeIndir2(qint32 sirano, qint64& size, QString& adi,
+                                                              std::unique_ptr<TSonucBilgisi> bilgi) {
     std::vector<wire::Value> p;
     p.reserve(4);
     p.emplace_back(qint64(sirano));
@@ -784,16 +737,14 @@ std::unique_ptr<QIODevice> TServerMethods1Client::BelgeIndir2(qint32 sirano, qin
     return std::move(a.stream);
 }
 
-QString TServerMethods1Client::KayanYaziGetir()
-{
+QString TServerMethods1Client::KayanYaziGetir() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(62, std::move(p));
     return asString(a.result);
 }
 
-std::unique_ptr<QIODevice> TServerMethods1Client::BannerResimVer(qint64& size)
-{
+std::unique_ptr<QIODevice> TServerMethods1Client::BannerResimVer(qint64& size) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back();
@@ -802,8 +753,7 @@ std::unique_ptr<QIODevice> TServerMethods1Client::BannerResimVer(qint64& size)
     return std::move(a.stream);
 }
 
-std::unique_ptr<QIODevice> TServerMethods1Client::BannerResimVer2(qint64& size)
-{
+std::unique_ptr<QIODevice> TServerMethods1Client::BannerResimVer2(qint64& size) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back();
@@ -812,8 +762,7 @@ std::unique_ptr<QIODevice> TServerMethods1Client::BannerResimVer2(qint64& size)
     return std::move(a.stream);
 }
 
-std::unique_ptr<QIODevice> TServerMethods1Client::BannerResimVer3(qint64& size)
-{
+std::unique_ptr<QIODevice> TServerMethods1Client::BannerResimVer3(qint64& size) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back();
@@ -822,8 +771,9 @@ std::unique_ptr<QIODevice> TServerMethods1Client::BannerResimVer3(qint64& size)
     return std::move(a.stream);
 }
 
-std::unique_ptr<QIODevice> TServerMethods1Client::RaporGetir(qint32 raporno, qint32 bolum, qint32 idno, qint32 carino, const QString& saticiadi, double tarih1, double tarih2, qint64& size)
-{
+std::unique_ptr<QIODevice> TServerMethods1Client::RaporGetir(qint32 raporno, qint32 bolum, qint32 idno,
+                                                             qint32 carino, const QString& saticiadi,
+                                                             double tarih1, double tarih2, qint64& size) {
     std::vector<wire::Value> p;
     p.reserve(8);
     p.emplace_back(qint64(raporno));
@@ -839,8 +789,7 @@ std::unique_ptr<QIODevice> TServerMethods1Client::RaporGetir(qint32 raporno, qin
     return std::move(a.stream);
 }
 
-qint32 TServerMethods1Client::KurlariAl(double& usd, double& eur)
-{
+qint32 TServerMethods1Client::KurlariAl(double& usd, double& eur) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back();
@@ -851,8 +800,7 @@ qint32 TServerMethods1Client::KurlariAl(double& usd, double& eur)
     return asInt32(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::BalonGetir(std::unique_ptr<TSonucBilgisi> bil)
-{
+wire::TablePtr TServerMethods1Client::BalonGetir(std::unique_ptr<TSonucBilgisi> bil) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.push_back(marshal(bil.get()));
@@ -861,8 +809,7 @@ wire::TablePtr TServerMethods1Client::BalonGetir(std::unique_ptr<TSonucBilgisi> 
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::TumSiparislerVer(qint32 carino, qint32 stokno)
-{
+wire::TablePtr TServerMethods1Client::TumSiparislerVer(qint32 carino, qint32 stokno) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(carino));
@@ -871,8 +818,7 @@ wire::TablePtr TServerMethods1Client::TumSiparislerVer(qint32 carino, qint32 sto
     return asTable(a.result);
 }
 
-void TServerMethods1Client::SepetSecimGuncelle(qint32 sirano, qint32 secim)
-{
+void TServerMethods1Client::SepetSecimGuncelle(qint32 sirano, qint32 secim) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(sirano));
@@ -880,8 +826,9 @@ void TServerMethods1Client::SepetSecimGuncelle(qint32 sirano, qint32 secim)
     CallAnswer a = execute(70, std::move(p));
 }
 
-std::unique_ptr<TMobilStoklar> TServerMethods1Client::MobilStokara(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi, qint32 neresi, qint32 nekadar)
-{
+std::unique_ptr<TMobilStoklar> TServerMethods1Client::MobilStokara(const QString& kod,
+                                                                   std::unique_ptr<TSonucBilgisi> bilgi,
+                                                                   qint32 neresi, qint32 nekadar) {
     std::vector<wire::Value> p;
     p.reserve(4);
     p.emplace_back(kod);
@@ -893,8 +840,8 @@ std::unique_ptr<TMobilStoklar> TServerMethods1Client::MobilStokara(const QString
     return unmarshal<TMobilStoklar>(a.result);
 }
 
-std::unique_ptr<TMobilStok> TServerMethods1Client::MobilStokNoAra(qint32 stokno, std::unique_ptr<TSonucBilgisi> bilgi)
-{
+std::unique_ptr<TMobilStok> TServerMethods1Client::MobilStokNoAra(qint32 stokno,
+                                                                  std::unique_ptr<TSonucBilgisi> bilgi) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(stokno));
@@ -904,8 +851,7 @@ std::unique_ptr<TMobilStok> TServerMethods1Client::MobilStokNoAra(qint32 stokno,
     return unmarshal<TMobilStok>(a.result);
 }
 
-std::unique_ptr<TMobilSepetler> TServerMethods1Client::SepetMobilVer(qint32 carino)
-{
+std::unique_ptr<TMobilSepetler> TServerMethods1Client::SepetMobilVer(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -913,8 +859,13 @@ std::unique_ptr<TMobilSepetler> TServerMethods1Client::SepetMobilVer(qint32 cari
     return unmarshal<TMobilSepetler>(a.result);
 }
 
-qint32 TServerMethods1Client::MailGonserCari(const QString& idsi, const QString& baslik, const QString& firmaadi, const QString& adres1, const QString& adres2, const QString& ilce, const QString& sehir, const QString& telefon, const QString& fax, const QString& vd, const QString& vn, const QString& yetkili, const QString& kullaniciadi, const QString& sifre, const QString& mail, const QString& kargoambar)
-{
+qint32 TServerMethods1Client::MailGonserCari(const QString& idsi, const QString& baslik,
+                                             const QString& firmaadi, const QString& adres1,
+                                             const QString& adres2, const QString& ilce, const QString& sehir,
+                                             const QString& telefon, const QString& fax, const QString& vd,
+                                             const QString& vn, const QString& yetkili,
+                                             const QString& kullaniciadi, const QString& sifre,
+                                             const QString& mail, const QString& kargoambar) {
     std::vector<wire::Value> p;
     p.reserve(16);
     p.emplace_back(idsi);
@@ -937,8 +888,14 @@ qint32 TServerMethods1Client::MailGonserCari(const QString& idsi, const QString&
     return asInt32(a.result);
 }
 
-qint32 TServerMethods1Client::MailGonserCariNormal(const QString& idsi, const QString& baslik, const QString& firmaadi, const QString& adres1, const QString& adres2, const QString& ilce, const QString& sehir, const QString& telefon, const QString& fax, const QString& vd, const QString& vn, const QString& yetkili, const QString& kullaniciadi, const QString& sifre, const QString& mail, const QString& kargoambar, const QString& konu)
-{
+qint32 TServerMethods1Client::MailGonserCariNormal(const QString& idsi, const QString& baslik,
+                                                   const QString& firmaadi, const QString& adres1,
+                                                   const QString& adres2, const QString& ilce,
+                                                   const QString& sehir, const QString& telefon,
+                                                   const QString& fax, const QString& vd, const QString& vn,
+                                                   const QString& yetkili, const QString& kullaniciadi,
+                                                   const QString& sifre, const QString& mail,
+                                                   const QString& kargoambar, const QString& konu) {
     std::vector<wire::Value> p;
     p.reserve(17);
     p.emplace_back(idsi);
@@ -962,8 +919,8 @@ qint32 TServerMethods1Client::MailGonserCariNormal(const QString& idsi, const QS
     return asInt32(a.result);
 }
 
-std::unique_ptr<TMobilCariBilgisi> TServerMethods1Client::MobilCariBilgisiGetir(qint32 sirano, const QString& _idsi)
-{
+std::unique_ptr<TMobilCariBilgisi> TServerMethods1Client::MobilCariBilgisiGetir(qint32 sirano,
+                                                                                const QString& _idsi) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(sirano));
@@ -972,16 +929,14 @@ std::unique_ptr<TMobilCariBilgisi> TServerMethods1Client::MobilCariBilgisiGetir(
     return unmarshal<TMobilCariBilgisi>(a.result);
 }
 
-qint32 TServerMethods1Client::AcilisReklamAdet()
-{
+qint32 TServerMethods1Client::AcilisReklamAdet() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(77, std::move(p));
     return asInt32(a.result);
 }
 
-std::unique_ptr<TAcilisEkran> TServerMethods1Client::AcilisREklamVer(qint32 sira)
-{
+std::unique_ptr<TAcilisEkran> TServerMethods1Client::AcilisREklamVer(qint32 sira) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(sira));
@@ -989,24 +944,22 @@ std::unique_ptr<TAcilisEkran> TServerMethods1Client::AcilisREklamVer(qint32 sira
     return unmarshal<TAcilisEkran>(a.result);
 }
 
-std::unique_ptr<TAcilisEkranlar> TServerMethods1Client::AcilisEkranlarVer()
-{
+std::unique_ptr<TAcilisEkranlar> TServerMethods1Client::AcilisEkranlarVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(79, std::move(p));
     return unmarshal<TAcilisEkranlar>(a.result);
 }
 
-std::unique_ptr<TAcilisEkranlariki> TServerMethods1Client::AcilisEkranlarVer2()
-{
+std::unique_ptr<TAcilisEkranlariki> TServerMethods1Client::AcilisEkranlarVer2() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(80, std::move(p));
     return unmarshal<TAcilisEkranlariki>(a.result);
 }
 
-qint32 TServerMethods1Client::MobilStokaraGeri(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi, qint32 neresi, qint32 nekadar, QObject* geri)
-{
+qint32 TServerMethods1Client::MobilStokaraGeri(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi,
+                                               qint32 neresi, qint32 nekadar, QObject* geri) {
     std::vector<wire::Value> p;
     p.reserve(5);
     p.emplace_back(kod);
@@ -1019,8 +972,11 @@ qint32 TServerMethods1Client::MobilStokaraGeri(const QString& kod, std::unique_p
     return asInt32(a.result);
 }
 
-std::unique_ptr<TMobilStoklar> TServerMethods1Client::MobilStokaraAdimli(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi, qint32 neresi, qint32 nekadar, qint32 ilk, qint32 Adet, bool& kalan, qint32& toplam)
-{
+std::unique_ptr<TMobilStoklar> TServerMethods1Client::MobilStokaraAdimli(const QString& kod,
+                                                                         std::unique_ptr<TSonucBilgisi> bilgi,
+                                                                         qint32 neresi, qint32 nekadar,
+                                                                         qint32 ilk, qint32 Adet, bool& kalan,
+                                                                         qint32& toplam) {
     std::vector<wire::Value> p;
     p.reserve(8);
     p.emplace_back(kod);
@@ -1038,16 +994,14 @@ std::unique_ptr<TMobilStoklar> TServerMethods1Client::MobilStokaraAdimli(const Q
     return unmarshal<TMobilStoklar>(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::DepartmanlariGetir()
-{
+wire::TablePtr TServerMethods1Client::DepartmanlariGetir() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(83, std::move(p));
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::MedradeAra(const QString& s)
-{
+wire::TablePtr TServerMethods1Client::MedradeAra(const QString& s) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(s);
@@ -1055,32 +1009,28 @@ wire::TablePtr TServerMethods1Client::MedradeAra(const QString& s)
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::DosyaListesi()
-{
+wire::TablePtr TServerMethods1Client::DosyaListesi() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(85, std::move(p));
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::DosyaListesi2()
-{
+wire::TablePtr TServerMethods1Client::DosyaListesi2() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(86, std::move(p));
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::AcilisEkranlariVerData()
-{
+wire::TablePtr TServerMethods1Client::AcilisEkranlariVerData() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(87, std::move(p));
     return asTable(a.result);
 }
 
-QString TServerMethods1Client::BuyukResimVer(qint32 stokno, qint32& boy)
-{
+QString TServerMethods1Client::BuyukResimVer(qint32 stokno, qint32& boy) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(qint64(stokno));
@@ -1090,16 +1040,14 @@ QString TServerMethods1Client::BuyukResimVer(qint32 stokno, qint32& boy)
     return asString(a.result);
 }
 
-void TServerMethods1Client::HttpResimVer(qint32 stokno)
-{
+void TServerMethods1Client::HttpResimVer(qint32 stokno) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(stokno));
     CallAnswer a = execute(89, std::move(p));
 }
 
-QString TServerMethods1Client::KucukResimVer(qint32 stokno)
-{
+QString TServerMethods1Client::KucukResimVer(qint32 stokno) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(stokno));
@@ -1107,8 +1055,7 @@ QString TServerMethods1Client::KucukResimVer(qint32 stokno)
     return asString(a.result);
 }
 
-bool TServerMethods1Client::SifremiUnuttum(const QString& idsi, qint32& mailvarmi)
-{
+bool TServerMethods1Client::SifremiUnuttum(const QString& idsi, qint32& mailvarmi) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(idsi);
@@ -1118,8 +1065,8 @@ bool TServerMethods1Client::SifremiUnuttum(const QString& idsi, qint32& mailvarm
     return asBool(a.result);
 }
 
-qint32 TServerMethods1Client::BalonGetir2(qint32 carino, qint32& sepet, qint32& yenistok, qint32& kampnayali, qint32& duyuru, qint32& Bakiye, qint32& dosya)
-{
+qint32 TServerMethods1Client::BalonGetir2(qint32 carino, qint32& sepet, qint32& yenistok, qint32& kampnayali,
+                                          qint32& duyuru, qint32& Bakiye, qint32& dosya) {
     std::vector<wire::Value> p;
     p.reserve(7);
     p.emplace_back(qint64(carino));
@@ -1139,8 +1086,7 @@ qint32 TServerMethods1Client::BalonGetir2(qint32 carino, qint32& sepet, qint32& 
     return asInt32(a.result);
 }
 
-qint32 TServerMethods1Client::MobilSiparisKaydet(qint32 idnosu)
-{
+qint32 TServerMethods1Client::MobilSiparisKaydet(qint32 idnosu) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(idnosu));
@@ -1148,8 +1094,8 @@ qint32 TServerMethods1Client::MobilSiparisKaydet(qint32 idnosu)
     return asInt32(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::RaporAlinanSiparisler(std::unique_ptr<TSonucBilgisi> bilgi, double tarih1, double tarih2)
-{
+wire::TablePtr TServerMethods1Client::RaporAlinanSiparisler(std::unique_ptr<TSonucBilgisi> bilgi,
+                                                            double tarih1, double tarih2) {
     std::vector<wire::Value> p;
     p.reserve(3);
     p.push_back(marshal(bilgi.get()));
@@ -1160,8 +1106,8 @@ wire::TablePtr TServerMethods1Client::RaporAlinanSiparisler(std::unique_ptr<TSon
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::RaporEnCokSatilanStoklar(std::unique_ptr<TSonucBilgisi> bilgi, double tarih1, double tarih2)
-{
+wire::TablePtr TServerMethods1Client::RaporEnCokSatilanStoklar(std::unique_ptr<TSonucBilgisi> bilgi,
+                                                               double tarih1, double tarih2) {
     std::vector<wire::Value> p;
     p.reserve(3);
     p.push_back(marshal(bilgi.get()));
@@ -1172,8 +1118,7 @@ wire::TablePtr TServerMethods1Client::RaporEnCokSatilanStoklar(std::unique_ptr<T
     return asTable(a.result);
 }
 
-QString TServerMethods1Client::CariDurumVer(qint32 carino)
-{
+QString TServerMethods1Client::CariDurumVer(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -1181,8 +1126,7 @@ QString TServerMethods1Client::CariDurumVer(qint32 carino)
     return asString(a.result);
 }
 
-void TServerMethods1Client::AramaGonderAl(std::unique_ptr<TSonucBilgisi> b, const QString& kod, qint32 Adet)
-{
+void TServerMethods1Client::AramaGonderAl(std::unique_ptr<TSonucBilgisi> b, const QString& kod, qint32 Adet) {
     std::vector<wire::Value> p;
     p.reserve(3);
     p.push_back(marshal(b.get()));
@@ -1192,24 +1136,21 @@ void TServerMethods1Client::AramaGonderAl(std::unique_ptr<TSonucBilgisi> b, cons
     CallAnswer a = execute(97, std::move(p));
 }
 
-QJsonArray TServerMethods1Client::CarileriVer()
-{
+QJsonArray TServerMethods1Client::CarileriVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(98, std::move(p));
     return asJsonArray(a.result);
 }
 
-std::unique_ptr<QIODevice> TServerMethods1Client::MirtazVer()
-{
+std::unique_ptr<QIODevice> TServerMethods1Client::MirtazVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(99, std::move(p));
     return std::move(a.stream);
 }
 
-QString TServerMethods1Client::SiparisAlinirmi(qint32 carino)
-{
+QString TServerMethods1Client::SiparisAlinirmi(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -1217,8 +1158,7 @@ QString TServerMethods1Client::SiparisAlinirmi(qint32 carino)
     return asString(a.result);
 }
 
-QString TServerMethods1Client::CariVadeGunGecmismiBul(qint32 carino)
-{
+QString TServerMethods1Client::CariVadeGunGecmismiBul(qint32 carino) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(qint64(carino));
@@ -1226,24 +1166,21 @@ QString TServerMethods1Client::CariVadeGunGecmismiBul(qint32 carino)
     return asString(a.result);
 }
 
-QString TServerMethods1Client::DepartmanlariVer()
-{
+QString TServerMethods1Client::DepartmanlariVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(102, std::move(p));
     return asString(a.result);
 }
 
-QString TServerMethods1Client::AnaGrupVer()
-{
+QString TServerMethods1Client::AnaGrupVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(103, std::move(p));
     return asString(a.result);
 }
 
-QString TServerMethods1Client::AltGrupVer(const QString& anagrup)
-{
+QString TServerMethods1Client::AltGrupVer(const QString& anagrup) {
     std::vector<wire::Value> p;
     p.reserve(1);
     p.emplace_back(anagrup);
@@ -1251,8 +1188,10 @@ QString TServerMethods1Client::AltGrupVer(const QString& anagrup)
     return asString(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::StokAraGetirQen(const QString& kod, const QString& _deparman, const QString& _anagrup, const QString& _altgrup, bool _kampanya, bool _yeni, bool _var, bool _resim, std::unique_ptr<TSonucBilgisi> bilgi)
-{
+wire::TablePtr TServerMethods1Client::StokAraGetirQen(const QString& kod, const QString& _deparman,
+                                                      const QString& _anagrup, const QString& _altgrup,
+                                                      bool _kampanya, bool _yeni, bool _var, bool _resim,
+                                                      std::unique_ptr<TSonucBilgisi> bilgi) {
     std::vector<wire::Value> p;
     p.reserve(9);
     p.emplace_back(kod);
@@ -1269,8 +1208,8 @@ wire::TablePtr TServerMethods1Client::StokAraGetirQen(const QString& kod, const 
     return asTable(a.result);
 }
 
-wire::TablePtr TServerMethods1Client::SulvoStokAraGetir(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi)
-{
+wire::TablePtr TServerMethods1Client::SulvoStokAraGetir(const QString& kod,
+                                                        std::unique_ptr<TSonucBilgisi> bilgi) {
     std::vector<wire::Value> p;
     p.reserve(2);
     p.emplace_back(kod);
@@ -1279,4 +1218,3 @@ wire::TablePtr TServerMethods1Client::SulvoStokAraGetir(const QString& kod, std:
     CallAnswer a = execute(106, std::move(p));
     return asTable(a.result);
 }
-

@@ -70,14 +70,24 @@ public:
     wire::TablePtr TeslimVer();
     wire::TablePtr KargoVer();
     wire::TablePtr KargolarVer(qint32 gn);
-    qint32 SepetEkle(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno, const QString& barkod, const QString& stokadi, double miktar, double kdv, double fiyat, double indirim, qint32 verenid, qint32 k);
-    qint32 SepetEkle2(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno, const QString& barkod, const QString& stokadi, double miktar, double kdv, double fiyat, double ind1, qint32 verenid, qint32 k, double ind2, double ind3, double ind4);
-    qint32 SepetGuncelle(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno, const QString& barkod, const QString& stokadi, double miktar, double kdv, double fiyat, double indirim, qint32 verenid, qint32 _sepetsirano);
-    qint32 SepetGuncelle2(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno, const QString& barkod, const QString& stokadi, double miktar, double kdv, double fiyat, double ind1, qint32 verenid, qint32 _sepetsirano, double ind2, double ind3, double ind4);
+    qint32 SepetEkle(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno,
+                     const QString& barkod, const QString& stokadi, double miktar, double kdv, double fiyat,
+                     double indirim, qint32 verenid, qint32 k);
+    qint32 SepetEkle2(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno,
+                      const QString& barkod, const QString& stokadi, double miktar, double kdv, double fiyat,
+                      double ind1, qint32 verenid, qint32 k, double ind2, double ind3, double ind4);
+    qint32 SepetGuncelle(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno,
+                         const QString& barkod, const QString& stokadi, double miktar, double kdv,
+                         double fiyat, double indirim, qint32 verenid, qint32 _sepetsirano);
+    qint32 SepetGuncelle2(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno,
+                          const QString& barkod, const QString& stokadi, double miktar, double kdv,
+                          double fiyat, double ind1, qint32 verenid, qint32 _sepetsirano, double ind2,
+                          double ind3, double ind4);
     qint32 SepetHepsiniSil(std::unique_ptr<TSonucBilgisi> bilgi);
     void CikisGonder(std::unique_ptr<TSonucBilgisi> bilgi);
     qint32 SepetSatirSil(std::unique_ptr<TSonucBilgisi> bilgi, qint32 satirno, const QString& aciklamam);
-    bool SiparisKaydet(std::unique_ptr<TSonucBilgisi> BB, qint32 _carino, qint32 _teslim, qint32 _kargo, const QString& _aciklama, qint32 _verenid, qint32 _kargoyeni);
+    bool SiparisKaydet(std::unique_ptr<TSonucBilgisi> BB, qint32 _carino, qint32 _teslim, qint32 _kargo,
+                       const QString& _aciklama, qint32 _verenid, qint32 _kargoyeni);
     wire::TablePtr Oncekiler(qint32 carino);
     wire::TablePtr SiparisAyrintisi(qint32 carino, qint32 idnosu);
     wire::TablePtr SiparisAyrintisi2(qint32 carino, qint32 idnosu);
@@ -85,9 +95,13 @@ public:
     wire::TablePtr FaturaAltGetir(qint32 idnosu);
     wire::TablePtr Tahsilat(qint32 idnosu);
     qint32 SanalposSiranoVer(qint32 idnosu);
-    qint32 BakiyeDuzenle(std::unique_ptr<TSonucBilgisi> k, qint32 stokno, qint32 sepetsirano, qint32 siparissirano, double Adet, double Bakiye, const QString& barkod);
-    qint32 BakiyeDegistir(std::unique_ptr<TSonucBilgisi> k, qint32 stokno, qint32 sepetsirano, qint32 siparissirano, double Adet, double Bakiye, const QString& barkod);
-    qint32 BakiyeFiyatDegistir(std::unique_ptr<TSonucBilgisi> k, qint32 stokno, qint32 sepetsirano, qint32 siparissirano, double Adet, double Bakiye, const QString& barkod, double fiyat, double ind);
+    qint32 BakiyeDuzenle(std::unique_ptr<TSonucBilgisi> k, qint32 stokno, qint32 sepetsirano,
+                         qint32 siparissirano, double Adet, double Bakiye, const QString& barkod);
+    qint32 BakiyeDegistir(std::unique_ptr<TSonucBilgisi> k, qint32 stokno, qint32 sepetsirano,
+                          qint32 siparissirano, double Adet, double Bakiye, const QString& barkod);
+    qint32 BakiyeFiyatDegistir(std::unique_ptr<TSonucBilgisi> k, qint32 stokno, qint32 sepetsirano,
+                               qint32 siparissirano, double Adet, double Bakiye, const QString& barkod,
+                               double fiyat, double ind);
     std::unique_ptr<TSiparisDipAyrinti> SiparisAytintisiDip(qint32 carino, qint32 siranosu);
     wire::TablePtr CariAra(std::unique_ptr<TSonucBilgisi> bil, const QString& aranan);
     qint32 SepetSayisi(std::unique_ptr<TSonucBilgisi> bil);
@@ -95,28 +109,45 @@ public:
     wire::TablePtr CariSepetVer(std::unique_ptr<TSonucBilgisi> bil, qint32 n);
     std::unique_ptr<QIODevice> DosyaIndir(qint64& size);
     std::unique_ptr<QIODevice> BelgeIndir(qint32 sirano, qint64& size, QString& adi);
-    std::unique_ptr<QIODevice> BelgeIndir2(qint32 sirano, qint64& size, QString& adi, std::unique_ptr<TSonucBilgisi> bilgi);
+    std::unique_ptr<QIODevice> BelgeIndir2(qint32 sirano, qint64& size, QString& adi,
+                                           std::unique_ptr<TSonucBilgisi> bilgi);
     QString KayanYaziGetir();
     std::unique_ptr<QIODevice> BannerResimVer(qint64& size);
     std::unique_ptr<QIODevice> BannerResimVer2(qint64& size);
     std::unique_ptr<QIODevice> BannerResimVer3(qint64& size);
-    std::unique_ptr<QIODevice> RaporGetir(qint32 raporno, qint32 bolum, qint32 idno, qint32 carino, const QString& saticiadi, double tarih1, double tarih2, qint64& size);
+    std::unique_ptr<QIODevice> RaporGetir(qint32 raporno, qint32 bolum, qint32 idno, qint32 carino,
+                                          const QString& saticiadi, double tarih1, double tarih2,
+                                          qint64& size);
     qint32 KurlariAl(double& usd, double& eur);
     wire::TablePtr BalonGetir(std::unique_ptr<TSonucBilgisi> bil);
     wire::TablePtr TumSiparislerVer(qint32 carino, qint32 stokno);
     void SepetSecimGuncelle(qint32 sirano, qint32 secim);
-    std::unique_ptr<TMobilStoklar> MobilStokara(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi, qint32 neresi, qint32 nekadar);
+    std::unique_ptr<TMobilStoklar> MobilStokara(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi,
+                                                qint32 neresi, qint32 nekadar);
     std::unique_ptr<TMobilStok> MobilStokNoAra(qint32 stokno, std::unique_ptr<TSonucBilgisi> bilgi);
     std::unique_ptr<TMobilSepetler> SepetMobilVer(qint32 carino);
-    qint32 MailGonserCari(const QString& idsi, const QString& baslik, const QString& firmaadi, const QString& adres1, const QString& adres2, const QString& ilce, const QString& sehir, const QString& telefon, const QString& fax, const QString& vd, const QString& vn, const QString& yetkili, const QString& kullaniciadi, const QString& sifre, const QString& mail, const QString& kargoambar);
-    qint32 MailGonserCariNormal(const QString& idsi, const QString& baslik, const QString& firmaadi, const QString& adres1, const QString& adres2, const QString& ilce, const QString& sehir, const QString& telefon, const QString& fax, const QString& vd, const QString& vn, const QString& yetkili, const QString& kullaniciadi, const QString& sifre, const QString& mail, const QString& kargoambar, const QString& konu);
+    qint32 MailGonserCari(const QString& idsi, const QString& baslik, const QString& firmaadi,
+                          const QString& adres1, const QString& adres2, const QString& ilce,
+                          const QString& sehir, const QString& telefon, const QString& fax, const QString& vd,
+                          const QString& vn, const QString& yetkili, const QString& kullaniciadi,
+                          const QString& sifre, const QString& mail, const QString& kargoambar);
+    qint32 MailGonserCariNormal(const QString& idsi, const QString& baslik, const QString& firmaadi,
+                                const QString& adres1, const QString& adres2, const QString& ilce,
+                                const QString& sehir, const QString& telefon, const QString& fax,
+                                const QString& vd, const QString& vn, const QString& yetkili,
+                                const QString& kullaniciadi, const QString& sifre, const QString& mail,
+                                const QString& kargoambar, const QString& konu);
     std::unique_ptr<TMobilCariBilgisi> MobilCariBilgisiGetir(qint32 sirano, const QString& _idsi);
     qint32 AcilisReklamAdet();
     std::unique_ptr<TAcilisEkran> AcilisREklamVer(qint32 sira);
     std::unique_ptr<TAcilisEkranlar> AcilisEkranlarVer();
     std::unique_ptr<TAcilisEkranlariki> AcilisEkranlarVer2();
-    qint32 MobilStokaraGeri(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi, qint32 neresi, qint32 nekadar, QObject* geri);
-    std::unique_ptr<TMobilStoklar> MobilStokaraAdimli(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi, qint32 neresi, qint32 nekadar, qint32 ilk, qint32 Adet, bool& kalan, qint32& toplam);
+    qint32 MobilStokaraGeri(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi, qint32 neresi,
+                            qint32 nekadar, QObject* geri);
+    std::unique_ptr<TMobilStoklar> MobilStokaraAdimli(const QString& kod,
+                                                      std::unique_ptr<TSonucBilgisi> bilgi, qint32 neresi,
+                                                      qint32 nekadar, qint32 ilk, qint32 Adet, bool& kalan,
+                                                      qint32& toplam);
     wire::TablePtr DepartmanlariGetir();
     wire::TablePtr MedradeAra(const QString& s);
     wire::TablePtr DosyaListesi();
@@ -126,10 +157,12 @@ public:
     void HttpResimVer(qint32 stokno);
     QString KucukResimVer(qint32 stokno);
     bool SifremiUnuttum(const QString& idsi, qint32& mailvarmi);
-    qint32 BalonGetir2(qint32 carino, qint32& sepet, qint32& yenistok, qint32& kampnayali, qint32& duyuru, qint32& Bakiye, qint32& dosya);
+    qint32 BalonGetir2(qint32 carino, qint32& sepet, qint32& yenistok, qint32& kampnayali, qint32& duyuru,
+                       qint32& Bakiye, qint32& dosya);
     qint32 MobilSiparisKaydet(qint32 idnosu);
     wire::TablePtr RaporAlinanSiparisler(std::unique_ptr<TSonucBilgisi> bilgi, double tarih1, double tarih2);
-    wire::TablePtr RaporEnCokSatilanStoklar(std::unique_ptr<TSonucBilgisi> bilgi, double tarih1, double tarih2);
+    wire::TablePtr RaporEnCokSatilanStoklar(std::unique_ptr<TSonucBilgisi> bilgi, double tarih1,
+                                            double tarih2);
     QString CariDurumVer(qint32 carino);
     void AramaGonderAl(std::unique_ptr<TSonucBilgisi> b, const QString& kod, qint32 Adet);
     QJsonArray CarileriVer();
@@ -139,7 +172,9 @@ public:
     QString DepartmanlariVer();
     QString AnaGrupVer();
     QString AltGrupVer(const QString& anagrup);
-    wire::TablePtr StokAraGetirQen(const QString& kod, const QString& _deparman, const QString& _anagrup, const QString& _altgrup, bool _kampanya, bool _yeni, bool _var, bool _resim, std::unique_ptr<TSonucBilgisi> bilgi);
+    wire::TablePtr StokAraGetirQen(const QString& kod, const QString& _deparman, const QString& _anagrup,
+                                   const QString& _altgrup, bool _kampanya, bool _yeni, bool _var,
+                                   bool _resim, std::unique_ptr<TSonucBilgisi> bilgi);
     wire::TablePtr SulvoStokAraGetir(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi);
 
 private:

@@ -156,4 +156,3 @@ private:
     qint32 FHazirlandi = 0;
     qint32 FGoruldu = 0;
 };
-

@@ -451,8 +451,7 @@ public:
     void setFieldValue(int, const QVariant&) override {}
 
 protected:
-    void writeFields(QByteArray& out, int& nextId) const override
-    {
+    void writeFields(QByteArray& out, int& nextId) const override {
         out += "\"FItems\":[";
         for (size_t i = 0; i < items.size(); ++i) {
             if (i) out += ',';
@@ -507,8 +506,7 @@ private:
     std::vector<TAcilisEkran> FEkranlar;
 };
 
-template <typename T> void RecordList<T>::readFields(const QJsonObject& fields)
-{
+template <typename T> void RecordList<T>::readFields(const QJsonObject& fields) {
     items.clear();
     const QJsonValue arr = fields.value(QLatin1String("FItems"));
     if (arr.isNull() || arr.isUndefined()) return;
@@ -516,10 +514,12 @@ template <typename T> void RecordList<T>::readFields(const QJsonObject& fields)
     for (const QJsonValue& v : arr.toArray()) {
         if (v.isNull()) continue;
         auto item = std::make_unique<T>();
-        if (!v.isObject()) throw RecordFormatError(QStringLiteral("FItems içinde nesne olmayan bir değer var"));
+        if (!v.isObject())
+            throw RecordFormatError(QStringLiteral("FItems içinde nesne olmayan bir değer var"));
         auto o = RecordObject::fromJsonObject(v.toObject());
         auto* t = dynamic_cast<T*>(o.get());
-        if (!t) throw RecordFormatError(QStringLiteral("FItems içinde beklenmeyen sınıf: %1").arg(o->typeName()));
+        if (!t)
+            throw RecordFormatError(QStringLiteral("FItems içinde beklenmeyen sınıf: %1").arg(o->typeName()));
         item->Kopyala(*t);
         items.push_back(std::move(item));
     }

@@ -12,20 +12,33 @@
 
 namespace recordjson {
 
-void appendString(QByteArray& out, const QString& s)
-{
+void appendString(QByteArray& out, const QString& s) {
     out += '"';
     const QByteArray u = s.toUtf8();
     for (char ch : u) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char buf[8];
@@ -39,8 +52,7 @@ void appendString(QByteArray& out, const QString& s)
     out += '"';
 }
 
-void appendDouble(QByteArray& out, double d)
-{
+void appendDouble(QByteArray& out, double d) {
     // JSON has no NaN or infinity; such values travel as 0.
     if (!std::isfinite(d)) d = 0;
     out += QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
@@ -48,21 +60,18 @@ void appendDouble(QByteArray& out, double d)
 
 } // namespace recordjson
 
-QString RecordObject::typeName() const
-{
+QString RecordObject::typeName() const {
     return QLatin1String(unitName()) + QLatin1Char('.') + QLatin1String(className());
 }
 
-int RecordObject::fieldIndex(QStringView name) const
-{
+int RecordObject::fieldIndex(QStringView name) const {
     const auto fs = fields();
     for (size_t i = 0; i < fs.size(); ++i)
         if (name == QLatin1String(fs[i].name)) return int(i);
     return -1;
 }
 
-QByteArray RecordObject::toJson(int id) const
-{
+QByteArray RecordObject::toJson(int id) const {
     QByteArray out;
     out.reserve(64 + int(fields().size()) * 24);
     out += "{\"type\":";
@@ -76,8 +85,7 @@ QByteArray RecordObject::toJson(int id) const
     return out;
 }
 
-void RecordObject::writeFields(QByteArray& out, int&) const
-{
+void RecordObject::writeFields(QByteArray& out, int&) const {
     const auto fs = fields();
     for (size_t i = 0; i < fs.size(); ++i) {
         if (i) out += ',';
@@ -86,32 +94,44 @@ void RecordObject::writeFields(QByteArray& out, int&) const
         out += "\":";
         const QVariant v = fieldValue(int(i));
         switch (fs[i].kind) {
-        case FieldKind::String: recordjson::appendString(out, v.toString()); break;
-        case FieldKind::Int32: out += QByteArray::number(v.toInt()); break;
+        case FieldKind::String:
+            recordjson::appendString(out, v.toString());
+            break;
+        case FieldKind::Int32:
+            out += QByteArray::number(v.toInt());
+            break;
         case FieldKind::Double:
-        case FieldKind::Date: recordjson::appendDouble(out, v.toDouble()); break;
-        case FieldKind::Boolean: out += v.toBool() ? "true" : "false"; break;
-        case FieldKind::ObjectArray: out += "[]"; break;
+        case FieldKind::Date:
+            recordjson::appendDouble(out, v.toDouble());
+            break;
+        case FieldKind::Boolean:
+            out += v.toBool() ? "true" : "false";
+            break;
+        case FieldKind::ObjectArray:
+            out += "[]";
+            break;
         }
     }
 }
 
-void RecordObject::readFields(const QJsonObject& obj)
-{
+void RecordObject::readFields(const QJsonObject& obj) {
     const auto fs = fields();
     for (size_t i = 0; i < fs.size(); ++i) {
         const QJsonValue v = obj.value(QLatin1String(fs[i].name));
         if (v.isUndefined()) continue; // a missing member keeps the constructor's value
         const QString name = QLatin1String(fs[i].name);
         auto wrong = [&](const char* expected) {
-            return RecordFormatError(QStringLiteral("%1.%2 alanı %3 olmalı").arg(typeName(), name,
-                                                                               QLatin1String(expected)));
+            return RecordFormatError(
+                QStringLiteral("%1.%2 alanı %3 olmalı").arg(typeName(), name, QLatin1String(expected)));
         };
         switch (fs[i].kind) {
         case FieldKind::String:
-            if (v.isNull()) setFieldValue(int(i), QString());
-            else if (v.isString()) setFieldValue(int(i), v.toString());
-            else throw wrong("metin");
+            if (v.isNull())
+                setFieldValue(int(i), QString());
+            else if (v.isString())
+                setFieldValue(int(i), v.toString());
+            else
+                throw wrong("metin");
             break;
         case FieldKind::Int32: {
             if (!v.isDouble()) throw wrong("tamsayı");
@@ -129,7 +149,8 @@ void RecordObject::readFields(const QJsonObject& obj)
             if (!v.isBool()) throw wrong("true ya da false");
             setFieldValue(int(i), v.toBool());
             break;
-        case FieldKind::ObjectArray: break;
+        case FieldKind::ObjectArray:
+            break;
         }
     }
 }
@@ -137,7 +158,9 @@ void RecordObject::readFields(const QJsonObject& obj)
 namespace {
 
 using Factory = std::unique_ptr<RecordObject> (*)();
-template <typename T> std::unique_ptr<RecordObject> make() { return std::make_unique<T>(); }
+template <typename T> std::unique_ptr<RecordObject> make() {
+    return std::make_unique<T>();
+}
 
 struct Registered {
     const char* typeName;
@@ -160,8 +183,7 @@ constexpr Registered kClasses[] = {
 
 } // namespace
 
-std::unique_ptr<RecordObject> RecordObject::create(QStringView typeName)
-{
+std::unique_ptr<RecordObject> RecordObject::create(QStringView typeName) {
     for (const auto& c : kClasses) {
         const QLatin1String full(c.typeName);
         if (typeName == full) return c.factory();
@@ -172,14 +194,11 @@ std::unique_ptr<RecordObject> RecordObject::create(QStringView typeName)
     return nullptr;
 }
 
-std::unique_ptr<RecordObject> RecordObject::fromJsonObject(const QJsonObject& o)
-{
+std::unique_ptr<RecordObject> RecordObject::fromJsonObject(const QJsonObject& o) {
     const QJsonValue type = o.value(QLatin1String("type"));
-    if (!type.isString())
-        throw RecordFormatError(QStringLiteral("Nesnenin \"type\" üyesi yok"));
+    if (!type.isString()) throw RecordFormatError(QStringLiteral("Nesnenin \"type\" üyesi yok"));
     const QString t = type.toString();
-    if (!t.contains(QLatin1Char('.')))
-        throw RecordFormatError(QStringLiteral("Bilinmeyen sınıf: %1").arg(t));
+    if (!t.contains(QLatin1Char('.'))) throw RecordFormatError(QStringLiteral("Bilinmeyen sınıf: %1").arg(t));
     auto obj = create(t);
     if (!obj) throw RecordFormatError(QStringLiteral("Bilinmeyen sınıf: %1").arg(t));
     const QJsonValue fields = o.value(QLatin1String("fields"));
@@ -190,8 +209,7 @@ std::unique_ptr<RecordObject> RecordObject::fromJsonObject(const QJsonObject& o)
     return obj;
 }
 
-std::unique_ptr<RecordObject> RecordObject::fromJson(QByteArrayView json)
-{
+std::unique_ptr<RecordObject> RecordObject::fromJson(QByteArrayView json) {
     QJsonParseError err;
     // Qt parses JSON only as a whole document; a bare null is wrapped to be read.
     const QByteArray trimmed = json.toByteArray().trimmed();
@@ -203,8 +221,7 @@ std::unique_ptr<RecordObject> RecordObject::fromJson(QByteArrayView json)
     return fromJsonObject(doc.object());
 }
 
-void TAcilisEkranlariki::writeFields(QByteArray& out, int& nextId) const
-{
+void TAcilisEkranlariki::writeFields(QByteArray& out, int& nextId) const {
     out += "\"FEkranlar\":[";
     for (size_t i = 0; i < FEkranlar.size(); ++i) {
         if (i) out += ',';
@@ -213,8 +230,7 @@ void TAcilisEkranlariki::writeFields(QByteArray& out, int& nextId) const
     out += ']';
 }
 
-void TAcilisEkranlariki::readFields(const QJsonObject& fields)
-{
+void TAcilisEkranlariki::readFields(const QJsonObject& fields) {
     FEkranlar.clear();
     const QJsonValue arr = fields.value(QLatin1String("FEkranlar"));
     if (arr.isNull() || arr.isUndefined()) return;
@@ -222,10 +238,13 @@ void TAcilisEkranlariki::readFields(const QJsonObject& fields)
     const QJsonArray a = arr.toArray();
     FEkranlar.reserve(size_t(a.size()));
     for (const QJsonValue& v : a) {
-        if (!v.isObject()) throw RecordFormatError(QStringLiteral("FEkranlar içinde nesne olmayan bir değer var"));
+        if (!v.isObject())
+            throw RecordFormatError(QStringLiteral("FEkranlar içinde nesne olmayan bir değer var"));
         auto o = fromJsonObject(v.toObject());
         auto* e = dynamic_cast<TAcilisEkran*>(o.get());
-        if (!e) throw RecordFormatError(QStringLiteral("FEkranlar içinde beklenmeyen sınıf: %1").arg(o->typeName()));
+        if (!e)
+            throw RecordFormatError(
+                QStringLiteral("FEkranlar içinde beklenmeyen sınıf: %1").arg(o->typeName()));
         FEkranlar.push_back(*e);
     }
 }

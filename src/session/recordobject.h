@@ -24,7 +24,8 @@ struct RecordField {
 class RecordFormatError : public std::runtime_error {
 public:
     explicit RecordFormatError(const QString& message)
-        : std::runtime_error(message.toStdString()), msg_(message) {}
+        : std::runtime_error(message.toStdString())
+        , msg_(message) {}
     const QString& message() const noexcept { return msg_; }
 
 private:
@@ -66,8 +67,7 @@ protected:
 };
 
 // A typed unmarshal: nullptr for a JSON null, RecordFormatError when the class differs.
-template <typename T> std::unique_ptr<T> recordFromJson(QByteArrayView json)
-{
+template <typename T> std::unique_ptr<T> recordFromJson(QByteArrayView json) {
     auto o = RecordObject::fromJson(json);
     if (!o) return nullptr;
     if (auto* t = dynamic_cast<T*>(o.get())) {

@@ -18,8 +18,8 @@ struct Param {
 };
 
 struct Method {
-    int place;            // 1-based place in the server class
-    const char* name;     // text after "TServerMethods1."
+    int place;        // 1-based place in the server class
+    const char* name; // text after "TServerMethods1."
     std::span<const Param> params;
     Kind result;
     const char* resultClass = nullptr; // Object results: the record class

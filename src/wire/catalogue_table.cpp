@@ -39,14 +39,67 @@ constexpr Param p31[] = {{"kod", K::String}, {"bilgi", K::Object, false, "TSonuc
 constexpr Param p32[] = {{"kod", K::String}, {"bilgi", K::Object, false, "TSonucBilgisi"}};
 constexpr Param p33[] = {{"kod", K::String}, {"bilgi", K::Object, false, "TSonucBilgisi"}};
 constexpr Param p36[] = {{"gn", K::Int32}};
-constexpr Param p37[] = {{"bilgim", K::Object, false, "TSonucBilgisi"}, {"carino", K::Int32}, {"stokno", K::Int32}, {"barkod", K::String}, {"stokadi", K::String}, {"miktar", K::Double}, {"kdv", K::Double}, {"fiyat", K::Double}, {"indirim", K::Double}, {"verenid", K::Int32}, {"k", K::Int32}};
-constexpr Param p38[] = {{"bilgim", K::Object, false, "TSonucBilgisi"}, {"carino", K::Int32}, {"stokno", K::Int32}, {"barkod", K::String}, {"stokadi", K::String}, {"miktar", K::Double}, {"kdv", K::Double}, {"fiyat", K::Double}, {"ind1", K::Double}, {"verenid", K::Int32}, {"k", K::Int32}, {"ind2", K::Double}, {"ind3", K::Double}, {"ind4", K::Double}};
-constexpr Param p39[] = {{"bilgim", K::Object, false, "TSonucBilgisi"}, {"carino", K::Int32}, {"stokno", K::Int32}, {"barkod", K::String}, {"stokadi", K::String}, {"miktar", K::Double}, {"kdv", K::Double}, {"fiyat", K::Double}, {"indirim", K::Double}, {"verenid", K::Int32}, {"_sepetsirano", K::Int32}};
-constexpr Param p40[] = {{"bilgim", K::Object, false, "TSonucBilgisi"}, {"carino", K::Int32}, {"stokno", K::Int32}, {"barkod", K::String}, {"stokadi", K::String}, {"miktar", K::Double}, {"kdv", K::Double}, {"fiyat", K::Double}, {"ind1", K::Double}, {"verenid", K::Int32}, {"_sepetsirano", K::Int32}, {"ind2", K::Double}, {"ind3", K::Double}, {"ind4", K::Double}};
+constexpr Param p37[] = {{"bilgim", K::Object, false, "TSonucBilgisi"},
+                         {"carino", K::Int32},
+                         {"stokno", K::Int32},
+                         {"barkod", K::String},
+                         {"stokadi", K::String},
+                         {"miktar", K::Double},
+                         {"kdv", K::Double},
+                         {"fiyat", K::Double},
+                         {"indirim", K::Double},
+                         {"verenid", K::Int32},
+                         {"k", K::Int32}};
+constexpr Param p38[] = {{"bilgim", K::Object, false, "TSonucBilgisi"},
+                         {"carino", K::Int32},
+                         {"stokno", K::Int32},
+                         {"barkod", K::String},
+                         {"stokadi", K::String},
+                         {"miktar", K::Double},
+                         {"kdv", K::Double},
+                         {"fiyat", K::Double},
+                         {"ind1", K::Double},
+                         {"verenid", K::Int32},
+                         {"k", K::Int32},
+                         {"ind2", K::Double},
+                         {"ind3", K::Double},
+                         {"ind4", K::Double}};
+constexpr Param p39[] = {{"bilgim", K::Object, false, "TSonucBilgisi"},
+                         {"carino", K::Int32},
+                         {"stokno", K::Int32},
+                         {"barkod", K::String},
+                         {"stokadi", K::String},
+                         {"miktar", K::Double},
+                         {"kdv", K::Double},
+                         {"fiyat", K::Double},
+                         {"indirim", K::Double},
+                         {"verenid", K::Int32},
+                         {"_sepetsirano", K::Int32}};
+constexpr Param p40[] = {{"bilgim", K::Object, false, "TSonucBilgisi"},
+                         {"carino", K::Int32},
+                         {"stokno", K::Int32},
+                         {"barkod", K::String},
+                         {"stokadi", K::String},
+                         {"miktar", K::Double},
+                         {"kdv", K::Double},
+                         {"fiyat", K::Double},
+                         {"ind1", K::Double},
+                         {"verenid", K::Int32},
+                         {"_sepetsirano", K::Int32},
+                         {"ind2", K::Double},
+                         {"ind3", K::Double},
+                         {"ind4", K::Double}};
 constexpr Param p41[] = {{"bilgi", K::Object, false, "TSonucBilgisi"}};
 constexpr Param p42[] = {{"bilgi", K::Object, false, "TSonucBilgisi"}};
-constexpr Param p43[] = {{"bilgi", K::Object, false, "TSonucBilgisi"}, {"satirno", K::Int32}, {"aciklamam", K::String}};
-constexpr Param p44[] = {{"BB", K::Object, false, "TSonucBilgisi"}, {"_carino", K::Int32}, {"_teslim", K::Int32}, {"_kargo", K::Int32}, {"_aciklama", K::String}, {"_verenid", K::Int32}, {"_kargoyeni", K::Int32}};
+constexpr Param p43[] = {
+    {"bilgi", K::Object, false, "TSonucBilgisi"}, {"satirno", K::Int32}, {"aciklamam", K::String}};
+constexpr Param p44[] = {{"BB", K::Object, false, "TSonucBilgisi"},
+                         {"_carino", K::Int32},
+                         {"_teslim", K::Int32},
+                         {"_kargo", K::Int32},
+                         {"_aciklama", K::String},
+                         {"_verenid", K::Int32},
+                         {"_kargoyeni", K::Int32}};
 constexpr Param p45[] = {{"carino", K::Int32}};
 constexpr Param p46[] = {{"carino", K::Int32}, {"idnosu", K::Int32}};
 constexpr Param p47[] = {{"carino", K::Int32}, {"idnosu", K::Int32}};
@@ -54,9 +107,29 @@ constexpr Param p48[] = {{"carino", K::Int32}, {"idnosu", K::Int32}};
 constexpr Param p49[] = {{"idnosu", K::Int32}};
 constexpr Param p50[] = {{"idnosu", K::Int32}};
 constexpr Param p51[] = {{"idnosu", K::Int32}};
-constexpr Param p52[] = {{"k", K::Object, false, "TSonucBilgisi"}, {"stokno", K::Int32}, {"sepetsirano", K::Int32}, {"siparissirano", K::Int32}, {"Adet", K::Double}, {"Bakiye", K::Double}, {"barkod", K::String}};
-constexpr Param p53[] = {{"k", K::Object, false, "TSonucBilgisi"}, {"stokno", K::Int32}, {"sepetsirano", K::Int32}, {"siparissirano", K::Int32}, {"Adet", K::Double}, {"Bakiye", K::Double}, {"barkod", K::String}};
-constexpr Param p54[] = {{"k", K::Object, false, "TSonucBilgisi"}, {"stokno", K::Int32}, {"sepetsirano", K::Int32}, {"siparissirano", K::Int32}, {"Adet", K::Double}, {"Bakiye", K::Double}, {"barkod", K::String}, {"fiyat", K::Double}, {"ind", K::Double}};
+constexpr Param p52[] = {{"k", K::Object, false, "TSonucBilgisi"},
+                         {"stokno", K::Int32},
+                         {"sepetsirano", K::Int32},
+                         {"siparissirano", K::Int32},
+                         {"Adet", K::Double},
+                         {"Bakiye", K::Double},
+                         {"barkod", K::String}};
+constexpr Param p53[] = {{"k", K::Object, false, "TSonucBilgisi"},
+                         {"stokno", K::Int32},
+                         {"sepetsirano", K::Int32},
+                         {"siparissirano", K::Int32},
+                         {"Adet", K::Double},
+                         {"Bakiye", K::Double},
+                         {"barkod", K::String}};
+constexpr Param p54[] = {{"k", K::Object, false, "TSonucBilgisi"},
+                         {"stokno", K::Int32},
+                         {"sepetsirano", K::Int32},
+                         {"siparissirano", K::Int32},
+                         {"Adet", K::Double},
+                         {"Bakiye", K::Double},
+                         {"barkod", K::String},
+                         {"fiyat", K::Double},
+                         {"ind", K::Double}};
 constexpr Param p55[] = {{"carino", K::Int32}, {"siranosu", K::Int32}};
 constexpr Param p56[] = {{"bil", K::Object, false, "TSonucBilgisi"}, {"aranan", K::String}};
 constexpr Param p57[] = {{"bil", K::Object, false, "TSonucBilgisi"}};
@@ -64,39 +137,71 @@ constexpr Param p58[] = {{"bil", K::Object, false, "TSonucBilgisi"}};
 constexpr Param p59[] = {{"bil", K::Object, false, "TSonucBilgisi"}, {"n", K::Int32}};
 constexpr Param p60[] = {{"size", K::Int64, true}};
 constexpr Param p61[] = {{"sirano", K::Int32}, {"size", K::Int64, true}, {"adi", K::String, true}};
-constexpr Param p62[] = {{"sirano", K::Int32}, {"size", K::Int64, true}, {"adi", K::String, true}, {"bilgi", K::Object, false, "TSonucBilgisi"}};
+constexpr Param p62[] = {{"sirano", K::Int32},
+                         {"size", K::Int64, true},
+                         {"adi", K::String, true},
+                         {"bilgi", K::Object, false, "TSonucBilgisi"}};
 constexpr Param p64[] = {{"size", K::Int64, true}};
 constexpr Param p65[] = {{"size", K::Int64, true}};
 constexpr Param p66[] = {{"size", K::Int64, true}};
-constexpr Param p67[] = {{"raporno", K::Int32}, {"bolum", K::Int32}, {"idno", K::Int32}, {"carino", K::Int32}, {"saticiadi", K::String}, {"tarih1", K::Double}, {"tarih2", K::Double}, {"size", K::Int64, true}};
+constexpr Param p67[] = {{"raporno", K::Int32}, {"bolum", K::Int32},      {"idno", K::Int32},
+                         {"carino", K::Int32},  {"saticiadi", K::String}, {"tarih1", K::Double},
+                         {"tarih2", K::Double}, {"size", K::Int64, true}};
 constexpr Param p68[] = {{"usd", K::Double, true}, {"eur", K::Double, true}};
 constexpr Param p69[] = {{"bil", K::Object, false, "TSonucBilgisi"}};
 constexpr Param p70[] = {{"carino", K::Int32}, {"stokno", K::Int32}};
 constexpr Param p71[] = {{"sirano", K::Int32}, {"secim", K::Int32}};
-constexpr Param p72[] = {{"kod", K::String}, {"bilgi", K::Object, false, "TSonucBilgisi"}, {"neresi", K::Int32}, {"nekadar", K::Int32}};
+constexpr Param p72[] = {{"kod", K::String},
+                         {"bilgi", K::Object, false, "TSonucBilgisi"},
+                         {"neresi", K::Int32},
+                         {"nekadar", K::Int32}};
 constexpr Param p73[] = {{"stokno", K::Int32}, {"bilgi", K::Object, false, "TSonucBilgisi"}};
 constexpr Param p74[] = {{"carino", K::Int32}};
-constexpr Param p75[] = {{"idsi", K::String}, {"baslik", K::String}, {"firmaadi", K::String}, {"adres1", K::String}, {"adres2", K::String}, {"ilce", K::String}, {"sehir", K::String}, {"telefon", K::String}, {"fax", K::String}, {"vd", K::String}, {"vn", K::String}, {"yetkili", K::String}, {"kullaniciadi", K::String}, {"sifre", K::String}, {"mail", K::String}, {"kargoambar", K::String}};
-constexpr Param p76[] = {{"idsi", K::String}, {"baslik", K::String}, {"firmaadi", K::String}, {"adres1", K::String}, {"adres2", K::String}, {"ilce", K::String}, {"sehir", K::String}, {"telefon", K::String}, {"fax", K::String}, {"vd", K::String}, {"vn", K::String}, {"yetkili", K::String}, {"kullaniciadi", K::String}, {"sifre", K::String}, {"mail", K::String}, {"kargoambar", K::String}, {"konu", K::String}};
+constexpr Param p75[] = {
+    {"idsi", K::String},         {"baslik", K::String}, {"firmaadi", K::String}, {"adres1", K::String},
+    {"adres2", K::String},       {"ilce", K::String},   {"sehir", K::String},    {"telefon", K::String},
+    {"fax", K::String},          {"vd", K::String},     {"vn", K::String},       {"yetkili", K::String},
+    {"kullaniciadi", K::String}, {"sifre", K::String},  {"mail", K::String},     {"kargoambar", K::String}};
+constexpr Param p76[] = {{"idsi", K::String},         {"baslik", K::String},  {"firmaadi", K::String},
+                         {"adres1", K::String},       {"adres2", K::String},  {"ilce", K::String},
+                         {"sehir", K::String},        {"telefon", K::String}, {"fax", K::String},
+                         {"vd", K::String},           {"vn", K::String},      {"yetkili", K::String},
+                         {"kullaniciadi", K::String}, {"sifre", K::String},   {"mail", K::String},
+                         {"kargoambar", K::String},   {"konu", K::String}};
 constexpr Param p77[] = {{"sirano", K::Int32}, {"_idsi", K::String}};
 constexpr Param p79[] = {{"sira", K::Int32}};
-constexpr Param p82[] = {{"kod", K::String}, {"bilgi", K::Object, false, "TSonucBilgisi"}, {"neresi", K::Int32}, {"nekadar", K::Int32}, {"geri", K::Callback}};
-constexpr Param p83[] = {{"kod", K::String}, {"bilgi", K::Object, false, "TSonucBilgisi"}, {"neresi", K::Int32}, {"nekadar", K::Int32}, {"ilk", K::Int32}, {"Adet", K::Int32}, {"kalan", K::Boolean, true}, {"toplam", K::Int32, true}};
+constexpr Param p82[] = {{"kod", K::String},
+                         {"bilgi", K::Object, false, "TSonucBilgisi"},
+                         {"neresi", K::Int32},
+                         {"nekadar", K::Int32},
+                         {"geri", K::Callback}};
+constexpr Param p83[] = {{"kod", K::String},          {"bilgi", K::Object, false, "TSonucBilgisi"},
+                         {"neresi", K::Int32},        {"nekadar", K::Int32},
+                         {"ilk", K::Int32},           {"Adet", K::Int32},
+                         {"kalan", K::Boolean, true}, {"toplam", K::Int32, true}};
 constexpr Param p85[] = {{"s", K::String}};
 constexpr Param p89[] = {{"stokno", K::Int32}, {"boy", K::Int32, true}};
 constexpr Param p90[] = {{"stokno", K::Int32}};
 constexpr Param p91[] = {{"stokno", K::Int32}};
 constexpr Param p92[] = {{"idsi", K::String}, {"mailvarmi", K::Int32, true}};
-constexpr Param p93[] = {{"carino", K::Int32}, {"sepet", K::Int32, true}, {"yenistok", K::Int32, true}, {"kampnayali", K::Int32, true}, {"duyuru", K::Int32, true}, {"Bakiye", K::Int32, true}, {"dosya", K::Int32, true}};
+constexpr Param p93[] = {{"carino", K::Int32},         {"sepet", K::Int32, true},
+                         {"yenistok", K::Int32, true}, {"kampnayali", K::Int32, true},
+                         {"duyuru", K::Int32, true},   {"Bakiye", K::Int32, true},
+                         {"dosya", K::Int32, true}};
 constexpr Param p94[] = {{"idnosu", K::Int32}};
-constexpr Param p95[] = {{"bilgi", K::Object, false, "TSonucBilgisi"}, {"tarih1", K::Double}, {"tarih2", K::Double}};
-constexpr Param p96[] = {{"bilgi", K::Object, false, "TSonucBilgisi"}, {"tarih1", K::Double}, {"tarih2", K::Double}};
+constexpr Param p95[] = {
+    {"bilgi", K::Object, false, "TSonucBilgisi"}, {"tarih1", K::Double}, {"tarih2", K::Double}};
+constexpr Param p96[] = {
+    {"bilgi", K::Object, false, "TSonucBilgisi"}, {"tarih1", K::Double}, {"tarih2", K::Double}};
 constexpr Param p97[] = {{"carino", K::Int32}};
 constexpr Param p98[] = {{"b", K::Object, false, "TSonucBilgisi"}, {"kod", K::String}, {"Adet", K::Int32}};
 constexpr Param p101[] = {{"carino", K::Int32}};
 constexpr Param p102[] = {{"carino", K::Int32}};
 constexpr Param p105[] = {{"anagrup", K::String}};
-constexpr Param p106[] = {{"kod", K::String}, {"_deparman", K::String}, {"_anagrup", K::String}, {"_altgrup", K::String}, {"_kampanya", K::Boolean}, {"_yeni", K::Boolean}, {"_var", K::Boolean}, {"_resim", K::Boolean}, {"bilgi", K::Object, false, "TSonucBilgisi"}};
+constexpr Param p106[] = {
+    {"kod", K::String},      {"_deparman", K::String},  {"_anagrup", K::String},
+    {"_altgrup", K::String}, {"_kampanya", K::Boolean}, {"_yeni", K::Boolean},
+    {"_var", K::Boolean},    {"_resim", K::Boolean},    {"bilgi", K::Object, false, "TSonucBilgisi"}};
 constexpr Param p107[] = {{"kod", K::String}, {"bilgi", K::Object, false, "TSonucBilgisi"}};
 
 constexpr std::array<Method, kMethodCount> kMethods = {{
@@ -211,6 +316,8 @@ constexpr std::array<Method, kMethodCount> kMethods = {{
 
 } // namespace
 
-std::span<const Method> catalogue() { return kMethods; }
+std::span<const Method> catalogue() {
+    return kMethods;
+}
 
 } // namespace wire

@@ -11,16 +11,16 @@ namespace wire {
 
 namespace {
 
-[[noreturn]] void bad(const QString& text) { throw ProtocolError(text); }
+[[noreturn]] void bad(const QString& text) {
+    throw ProtocolError(text);
+}
 
-void checkReader(QCborStreamReader& r)
-{
+void checkReader(QCborStreamReader& r) {
     if (r.lastError() != QCborError::NoError)
         bad(QStringLiteral("Bozuk CBOR verisi: %1").arg(r.lastError().toString()));
 }
 
-QString readText(QCborStreamReader& r, qint64 end)
-{
+QString readText(QCborStreamReader& r, qint64 end) {
     if (!r.isString()) bad(QStringLiteral("Metin bekleniyordu"));
     if (!r.isLengthKnown() || qint64(r.length()) > end - r.currentOffset())
         bad(QStringLiteral("Metin çerçeveden uzun"));
@@ -35,8 +35,7 @@ QString readText(QCborStreamReader& r, qint64 end)
 }
 
 // `end` is the size of the input: a length field is never trusted beyond the bytes that are there.
-QByteArray readBytes(QCborStreamReader& r, qint64 end)
-{
+QByteArray readBytes(QCborStreamReader& r, qint64 end) {
     if (!r.isByteArray()) bad(QStringLiteral("Bayt dizisi bekleniyordu"));
     QByteArray out;
     if (!r.isLengthKnown() || qint64(r.length()) > end - r.currentOffset())
@@ -51,8 +50,7 @@ QByteArray readBytes(QCborStreamReader& r, qint64 end)
     return out;
 }
 
-qint64 readInt(QCborStreamReader& r)
-{
+qint64 readInt(QCborStreamReader& r) {
     if (r.isUnsignedInteger()) {
         const quint64 u = r.toUnsignedInteger();
         if (u > quint64(std::numeric_limits<qint64>::max())) bad(QStringLiteral("Tamsayı çok büyük"));
@@ -62,7 +60,8 @@ qint64 readInt(QCborStreamReader& r)
     if (r.isNegativeInteger()) {
         // Qt reports the absolute value; 0 stands for -2^64. -2^63 is the smallest qint64.
         const quint64 n = quint64(r.toNegativeInteger());
-        if (n == 0 || n > quint64(std::numeric_limits<qint64>::max()) + 1) bad(QStringLiteral("Tamsayı çok küçük"));
+        if (n == 0 || n > quint64(std::numeric_limits<qint64>::max()) + 1)
+            bad(QStringLiteral("Tamsayı çok küçük"));
         r.next();
         return n == quint64(std::numeric_limits<qint64>::max()) + 1 ? std::numeric_limits<qint64>::min()
                                                                     : -qint64(n);
@@ -70,23 +69,20 @@ qint64 readInt(QCborStreamReader& r)
     bad(QStringLiteral("Tamsayı bekleniyordu"));
 }
 
-void enterContainer(QCborStreamReader& r, bool array)
-{
+void enterContainer(QCborStreamReader& r, bool array) {
     if (array ? !r.isArray() : !r.isMap())
         bad(array ? QStringLiteral("Dizi bekleniyordu") : QStringLiteral("Eşleme bekleniyordu"));
     if (!r.enterContainer()) checkReader(r), bad(QStringLiteral("Bozuk kap"));
 }
 
-void leaveContainer(QCborStreamReader& r)
-{
+void leaveContainer(QCborStreamReader& r) {
     if (r.hasNext()) bad(QStringLiteral("Kapta beklenmeyen fazla öğe"));
     if (!r.leaveContainer()) checkReader(r), bad(QStringLiteral("Bozuk kap sonu"));
 }
 
 // --- tables ----------------------------------------------------------------------------------
 
-void writeTable(QCborStreamWriter& w, const ColumnStore& t)
-{
+void writeTable(QCborStreamWriter& w, const ColumnStore& t) {
     w.append(QCborTag(kTableTag));
     w.startMap(3);
     w.append(QLatin1String("columns"));
@@ -106,18 +102,21 @@ void writeTable(QCborStreamWriter& w, const ColumnStore& t)
     for (const auto& c : t.columns) {
         w.startArray(3);
         w.appendByteString(c.data.constData(), c.data.size());
-        if (fixedWidth(c.type) == 0) w.appendByteString(c.ends.constData(), c.ends.size());
-        else w.appendNull();
-        if (c.nulls.isEmpty()) w.appendNull();
-        else w.appendByteString(c.nulls.constData(), c.nulls.size());
+        if (fixedWidth(c.type) == 0)
+            w.appendByteString(c.ends.constData(), c.ends.size());
+        else
+            w.appendNull();
+        if (c.nulls.isEmpty())
+            w.appendNull();
+        else
+            w.appendByteString(c.nulls.constData(), c.nulls.size());
         w.endArray();
     }
     w.endArray();
     w.endMap();
 }
 
-TablePtr readTable(QCborStreamReader& r, qint64 end)
-{
+TablePtr readTable(QCborStreamReader& r, qint64 end) {
     auto t = std::make_shared<ColumnStore>();
     bool haveCols = false, haveRows = false, haveCells = false;
     enterContainer(r, false);
@@ -136,7 +135,8 @@ TablePtr readTable(QCborStreamReader& r, qint64 end)
                 if (!isValidFieldType(int(type))) bad(QStringLiteral("Bilinmeyen alan türü: %1").arg(type));
                 c.type = FieldType(type);
                 const qint64 size = readInt(r);
-                if (size < 0 || size > std::numeric_limits<int>::max()) bad(QStringLiteral("Geçersiz alan boyu"));
+                if (size < 0 || size > std::numeric_limits<int>::max())
+                    bad(QStringLiteral("Geçersiz alan boyu"));
                 c.size = int(size);
                 leaveContainer(r);
                 t->columns.push_back(std::move(c));
@@ -157,10 +157,14 @@ TablePtr readTable(QCborStreamReader& r, qint64 end)
                 auto& c = t->columns[i++];
                 enterContainer(r, true);
                 c.data = readBytes(r, end);
-                if (r.isNull()) r.next();
-                else c.ends = readBytes(r, end);
-                if (r.isNull()) r.next();
-                else c.nulls = readBytes(r, end);
+                if (r.isNull())
+                    r.next();
+                else
+                    c.ends = readBytes(r, end);
+                if (r.isNull())
+                    r.next();
+                else
+                    c.nulls = readBytes(r, end);
                 leaveContainer(r);
             }
             leaveContainer(r);
@@ -181,8 +185,7 @@ TablePtr readTable(QCborStreamReader& r, qint64 end)
 
 // --- frames ----------------------------------------------------------------------------------
 
-void writeFrame(QIODevice& dev, const QByteArray& message)
-{
+void writeFrame(QIODevice& dev, const QByteArray& message) {
     uchar head[4];
     qToBigEndian<quint32>(quint32(message.size()), head);
     if (dev.write(reinterpret_cast<const char*>(head), 4) != 4 || dev.write(message) != message.size())
@@ -192,8 +195,7 @@ void writeFrame(QIODevice& dev, const QByteArray& message)
 namespace {
 
 // Reads exactly n bytes into out (appending), waiting for the device as needed.
-void readExactly(QIODevice& dev, QByteArray& out, qint64 n, int timeoutMs)
-{
+void readExactly(QIODevice& dev, QByteArray& out, qint64 n, int timeoutMs) {
     qint64 want = n;
     while (want > 0) {
         // A closed socket answers at once; a silent one after the time-out.
@@ -215,14 +217,14 @@ void readExactly(QIODevice& dev, QByteArray& out, qint64 n, int timeoutMs)
 
 } // namespace
 
-QByteArray readFrame(QIODevice& dev, qint64 maxFrame, int timeoutMs)
-{
+QByteArray readFrame(QIODevice& dev, qint64 maxFrame, int timeoutMs) {
     QByteArray head;
     readExactly(dev, head, 4, timeoutMs);
     const quint32 len = qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(head.constData()));
     if (len == 0) throw ProtocolError(QStringLiteral("Boş çerçeve"));
     if (qint64(len) > maxFrame)
-        throw ProtocolError(QStringLiteral("Çerçeve sınırı aşıldı (%1 bayt, sınır %2)").arg(len).arg(maxFrame));
+        throw ProtocolError(
+            QStringLiteral("Çerçeve sınırı aşıldı (%1 bayt, sınır %2)").arg(len).arg(maxFrame));
     QByteArray body;
     readExactly(dev, body, len, timeoutMs);
     return body;
@@ -230,35 +232,44 @@ QByteArray readFrame(QIODevice& dev, qint64 maxFrame, int timeoutMs)
 
 // --- values ----------------------------------------------------------------------------------
 
-void writeValue(QCborStreamWriter& w, const Value& v)
-{
+void writeValue(QCborStreamWriter& w, const Value& v) {
     std::visit(
         [&](const auto& x) {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>) w.appendNull();
-            else if constexpr (std::is_same_v<T, QString>) w.append(x);
-            else if constexpr (std::is_same_v<T, qint64>) w.append(x);
-            else if constexpr (std::is_same_v<T, double>) w.append(x);
-            else if constexpr (std::is_same_v<T, bool>) w.append(x);
+            if constexpr (std::is_same_v<T, std::monostate>)
+                w.appendNull();
+            else if constexpr (std::is_same_v<T, QString>)
+                w.append(x);
+            else if constexpr (std::is_same_v<T, qint64>)
+                w.append(x);
+            else if constexpr (std::is_same_v<T, double>)
+                w.append(x);
+            else if constexpr (std::is_same_v<T, bool>)
+                w.append(x);
             else if constexpr (std::is_same_v<T, JsonText>) {
                 w.append(QCborTag(kJsonTag));
                 w.appendByteString(x.utf8.constData(), x.utf8.size());
             } else if constexpr (std::is_same_v<T, TablePtr>) {
-                if (x) writeTable(w, *x);
-                else w.appendNull();
+                if (x)
+                    writeTable(w, *x);
+                else
+                    w.appendNull();
             }
         },
         v);
 }
 
-Value readValue(QCborStreamReader& r) { return readValue(r, std::numeric_limits<qint64>::max()); }
+Value readValue(QCborStreamReader& r) {
+    return readValue(r, std::numeric_limits<qint64>::max());
+}
 
-Value readValue(QCborStreamReader& r, qint64 end)
-{
+Value readValue(QCborStreamReader& r, qint64 end) {
     switch (r.type()) {
     case QCborStreamReader::UnsignedInteger:
-    case QCborStreamReader::NegativeInteger: return readInt(r);
-    case QCborStreamReader::TextString: return readText(r, end);
+    case QCborStreamReader::NegativeInteger:
+        return readInt(r);
+    case QCborStreamReader::TextString:
+        return readText(r, end);
     case QCborStreamReader::Float16:
     case QCborStreamReader::Float:
     case QCborStreamReader::Double: {
@@ -285,18 +296,22 @@ Value readValue(QCborStreamReader& r, qint64 end)
         if (tag == kTableTag) return readTable(r, end);
         bad(QStringLiteral("Bilinmeyen CBOR etiketi: %1").arg(tag));
     }
-    case QCborStreamReader::Invalid: checkReader(r); bad(QStringLiteral("Eksik değer"));
-    default: bad(QStringLiteral("Desteklenmeyen değer türü"));
+    case QCborStreamReader::Invalid:
+        checkReader(r);
+        bad(QStringLiteral("Eksik değer"));
+    default:
+        bad(QStringLiteral("Desteklenmeyen değer türü"));
     }
 }
 
-Value coerce(const Value& v, Kind kind, const char* what)
-{
+Value coerce(const Value& v, Kind kind, const char* what) {
     auto wrong = [&](const char* expected) -> ProtocolError {
-        return ProtocolError(QStringLiteral("%1 için %2 bekleniyordu").arg(QLatin1String(what), QLatin1String(expected)));
+        return ProtocolError(
+            QStringLiteral("%1 için %2 bekleniyordu").arg(QLatin1String(what), QLatin1String(expected)));
     };
     switch (kind) {
-    case Kind::None: return std::monostate{};
+    case Kind::None:
+        return std::monostate{};
     case Kind::String:
         if (isNull(v)) return QString();
         if (!std::holds_alternative<QString>(v)) throw wrong("metin");
@@ -338,36 +353,39 @@ Value coerce(const Value& v, Kind kind, const char* what)
 
 namespace {
 
-const char* opName(Op op)
-{
+const char* opName(Op op) {
     switch (op) {
-    case Op::Hello: return "hello";
-    case Op::Call: return "call";
-    case Op::Result: return "result";
-    case Op::Chunk: return "chunk";
-    case Op::End: return "end";
-    case Op::Error: return "error";
+    case Op::Hello:
+        return "hello";
+    case Op::Call:
+        return "call";
+    case Op::Result:
+        return "result";
+    case Op::Chunk:
+        return "chunk";
+    case Op::End:
+        return "end";
+    case Op::Error:
+        return "error";
     }
     return "error";
 }
 
-Op opFrom(const QString& s)
-{
+Op opFrom(const QString& s) {
     static const Op all[] = {Op::Hello, Op::Call, Op::Result, Op::Chunk, Op::End, Op::Error};
     for (Op op : all)
         if (s == QLatin1String(opName(op))) return op;
     bad(QStringLiteral("Bilinmeyen ileti: %1").arg(s));
 }
 
-void writeValues(QCborStreamWriter& w, const std::vector<Value>& vs)
-{
+void writeValues(QCborStreamWriter& w, const std::vector<Value>& vs) {
     w.startArray(vs.size());
-    for (const auto& v : vs) writeValue(w, v);
+    for (const auto& v : vs)
+        writeValue(w, v);
     w.endArray();
 }
 
-std::vector<Value> readValues(QCborStreamReader& r, qint64 end)
-{
+std::vector<Value> readValues(QCborStreamReader& r, qint64 end) {
     std::vector<Value> out;
     enterContainer(r, true);
     while (r.hasNext()) {
@@ -380,8 +398,7 @@ std::vector<Value> readValues(QCborStreamReader& r, qint64 end)
 
 } // namespace
 
-QByteArray encodeMessage(const Message& m)
-{
+QByteArray encodeMessage(const Message& m) {
     QByteArray out;
     QCborStreamWriter w(&out);
     w.startMap();
@@ -418,7 +435,8 @@ QByteArray encodeMessage(const Message& m)
         w.append(QLatin1String("data"));
         w.appendByteString(m.data.constData(), m.data.size());
         break;
-    case Op::End: break;
+    case Op::End:
+        break;
     case Op::Error:
         w.append(QLatin1String("message"));
         w.append(m.message);
@@ -428,8 +446,7 @@ QByteArray encodeMessage(const Message& m)
     return out;
 }
 
-Message decodeMessage(const QByteArray& frame)
-{
+Message decodeMessage(const QByteArray& frame) {
     QCborStreamReader r(frame);
     const qint64 end = frame.size();
     Message m;
@@ -478,20 +495,31 @@ Message decodeMessage(const QByteArray& frame)
     // Each kind of message carries its own members and no others.
     QStringList allowed{QStringLiteral("op")};
     switch (m.op) {
-    case Op::Hello: allowed << QStringLiteral("proto") << QStringLiteral("context") << QStringLiteral("agent"); break;
-    case Op::Call: allowed << QStringLiteral("method") << QStringLiteral("params"); break;
-    case Op::Result: allowed << QStringLiteral("out") << QStringLiteral("result") << QStringLiteral("stream"); break;
-    case Op::Chunk: allowed << QStringLiteral("data"); break;
-    case Op::End: break;
-    case Op::Error: allowed << QStringLiteral("message"); break;
+    case Op::Hello:
+        allowed << QStringLiteral("proto") << QStringLiteral("context") << QStringLiteral("agent");
+        break;
+    case Op::Call:
+        allowed << QStringLiteral("method") << QStringLiteral("params");
+        break;
+    case Op::Result:
+        allowed << QStringLiteral("out") << QStringLiteral("result") << QStringLiteral("stream");
+        break;
+    case Op::Chunk:
+        allowed << QStringLiteral("data");
+        break;
+    case Op::End:
+        break;
+    case Op::Error:
+        allowed << QStringLiteral("message");
+        break;
     }
     for (const QString& k : seen)
-        if (!allowed.contains(k)) bad(QStringLiteral("\"%1\" iletisinde \"%2\" üyesi olamaz").arg(QLatin1String(opName(m.op)), k));
+        if (!allowed.contains(k))
+            bad(QStringLiteral("\"%1\" iletisinde \"%2\" üyesi olamaz").arg(QLatin1String(opName(m.op)), k));
     return m;
 }
 
-Message helloMessage(QString agent, QString context)
-{
+Message helloMessage(QString agent, QString context) {
     Message m;
     m.op = Op::Hello;
     m.proto = kProtocolVersion;
@@ -500,8 +528,7 @@ Message helloMessage(QString agent, QString context)
     return m;
 }
 
-Message errorMessage(QString text)
-{
+Message errorMessage(QString text) {
     Message m;
     m.op = Op::Error;
     m.message = std::move(text);

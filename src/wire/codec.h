@@ -59,7 +59,7 @@ struct Message {
     QString context; // client: "datasnap/"
     QString agent;   // who speaks: "kolvera 5", "kolvera-sunucu"
     // call
-    QString method;  // "TServerMethods1.EchoString"
+    QString method; // "TServerMethods1.EchoString"
     std::vector<Value> params;
     // result
     std::vector<Value> out;

@@ -1,8 +1,8 @@
 #pragma once
 // Failures of server access are exceptions carrying a message for the user.
 
-#include <QString>
 #include <exception>
+#include <QString>
 
 namespace wire {
 
@@ -10,7 +10,9 @@ namespace wire {
 // connect routine counts as an attempt that failed.
 class Error : public std::exception {
 public:
-    explicit Error(QString message) : msg_(std::move(message)), utf8_(msg_.toUtf8()) {}
+    explicit Error(QString message)
+        : msg_(std::move(message))
+        , utf8_(msg_.toUtf8()) {}
     const QString& message() const noexcept { return msg_; }
     const char* what() const noexcept override { return utf8_.constData(); }
     // The name of the error's class, as the error displays show it ("EServerError: ...").

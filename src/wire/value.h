@@ -4,9 +4,9 @@
 #include "kinds.h"
 #include "platform/dataset/columnstore.h"
 
+#include <memory>
 #include <QByteArray>
 #include <QString>
-#include <memory>
 #include <variant>
 
 namespace wire {
@@ -22,6 +22,8 @@ using TablePtr = std::shared_ptr<ColumnStore>;
 // monostate = null (no object, no value).
 using Value = std::variant<std::monostate, QString, qint64, double, bool, JsonText, TablePtr>;
 
-inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isNull(const Value& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 
 } // namespace wire

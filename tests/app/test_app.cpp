@@ -24,8 +24,7 @@
 namespace {
 
 // The main window's connection pointed at the fixture server, as the start sequence does.
-void baglantiyiAyarla(Connection& c)
-{
+void baglantiyiAyarla(Connection& c) {
     AdresleriAyarla();
     c.params()[QLatin1String(Connection::kHostName)] = sunucuadi;
     c.params()[QLatin1String(Connection::kPort)] = QString::number(deployment().serverPort);
@@ -41,24 +40,21 @@ class TestApp : public QObject {
     void ayarDosyasiniSil() { QFile::remove(Tgirisform::ayarDosyasi()); }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         QString why;
         QVERIFY2(ortam.baslat(&why), qPrintable(why));
         ayarDosyasiniSil();
     }
 
-    void init()
-    {
+    void init() {
         ortam.bitisler.clear();
         ortam.acilanlar.clear();
         ortam.uygulama().settings.version = 5;
         ortam.uygulama().settings.demoStrict = false;
     }
 
-    void badgeSplit_data()
-    {
+    void badgeSplit_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("sayi");
         QTest::addColumn<QString>("baslik");
@@ -67,11 +63,11 @@ private slots:
         QTest::newRow("count 12") << "12=Yeni Stoklar" << 12 << "Yeni Stoklar";
         QTest::newRow("not a number") << "x=Duyurular" << 0 << "Duyurular";
         QTest::newRow("first equals sign") << "3=a=b" << 3 << "a=b";
-        QTest::newRow("long title") << QStringLiteral("1=") + QString(150, QLatin1Char('a')) << 1 << QString(100, QLatin1Char('a'));
+        QTest::newRow("long title") << QStringLiteral("1=") + QString(150, QLatin1Char('a')) << 1
+                                    << QString(100, QLatin1Char('a'));
     }
 
-    void badgeSplit()
-    {
+    void badgeSplit() {
         QFETCH(QString, caption);
         QFETCH(int, sayi);
         QFETCH(QString, baslik);
@@ -80,8 +76,7 @@ private slots:
         QCOMPARE(s.baslik, baslik);
     }
 
-    void badgeIsPaintedNotSpelled()
-    {
+    void badgeIsPaintedNotSpelled() {
         RozetliSayfaKontrolu tabs;
         tabs.addTab(new QWidget, QStringLiteral("Sepet"));
         tabs.addTab(new QWidget, QStringLiteral("0=Sepet"));
@@ -101,8 +96,7 @@ private slots:
         QVERIFY(badgeColour);
     }
 
-    void layoutByUserType_data()
-    {
+    void layoutByUserType_data() {
         QTest::addColumn<int>("tip");
         QTest::addColumn<bool>("baskaCari");
         QTest::addColumn<bool>("raporlar");
@@ -113,8 +107,7 @@ private slots:
         QTest::newRow("workshop") << 4 << false << false << false;
     }
 
-    void layoutByUserType()
-    {
+    void layoutByUserType() {
         QFETCH(int, tip);
         QFETCH(bool, baskaCari);
         QFETCH(bool, raporlar);
@@ -130,8 +123,7 @@ private slots:
         QCOMPARE(f.sayfalar()->isTabVisible(int(Sekme::Kampanyali)), kampanya);
     }
 
-    void closeAsksFirst()
-    {
+    void closeAsksFirst() {
         TForm1 f;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -146,8 +138,7 @@ private slots:
         QCOMPARE(ortam.bitisler, QList<int>{0});
     }
 
-    void cancelledLoginEndsBeforeAnyLoad()
-    {
+    void cancelledLoginEndsBeforeAnyLoad() {
         const qint64 cagrilar = ortam.cagriSayisi();
         TForm1 f;
         f.setGirisIslevi([](TForm1&) { return false; });
@@ -157,26 +148,40 @@ private slots:
         QCOMPARE(ortam.cagriSayisi(), cagrilar);
     }
 
-    void loginOutcomes_data()
-    {
-        QTest::addColumn<QString>("bagli");   // the user this computer is bound to ("" none)
-        QTest::addColumn<QString>("ad");      // typed
-        QTest::addColumn<QString>("sifre");   // typed
-        QTest::addColumn<int>("ayar");        // 0 none, 1 strict demo, 2 version 6, 3 server down
-        QTest::addColumn<QString>("sonuc");   // "ok", a message, "guncelleme", "istek"
+    void loginOutcomes_data() {
+        QTest::addColumn<QString>("bagli"); // the user this computer is bound to ("" none)
+        QTest::addColumn<QString>("ad");    // typed
+        QTest::addColumn<QString>("sifre"); // typed
+        QTest::addColumn<int>("ayar");      // 0 none, 1 strict demo, 2 version 6, 3 server down
+        QTest::addColumn<QString>("sonuc"); // "ok", a message, "guncelleme", "istek"
         const QString hatali = QStringLiteral("Kullanıcı Adı ve Şifre Hatalı Lütfen Tekrar Deneyiniz !");
-        QTest::newRow("dealer") << "BAYI" << "BAYI" << "1234" << 0 << "ok";
-        QTest::newRow("lower-case name") << "BAYI" << "bayi" << "1234" << 0 << "ok";
-        QTest::newRow("wrong name") << "BAYI" << "BAYX" << "1234" << 0 << hatali;
-        QTest::newRow("wrong password") << "BAYI" << "BAYI" << "9999" << 0 << hatali;
-        QTest::newRow("inactive account") << "PASIF" << "PASIF" << "1234" << 0 << hatali;
-        QTest::newRow("unknown computer") << "" << "BAYI" << "1234" << 1 << "istek";
-        QTest::newRow("another version") << "BAYI" << "BAYI" << "1234" << 2 << "guncelleme";
-        QTest::newRow("server down") << "BAYI" << "BAYI" << "1234" << 3 << "Bağlantı Kurulamadı !";
+        QTest::newRow("dealer") << "BAYI"
+                                << "BAYI"
+                                << "1234" << 0 << "ok";
+        QTest::newRow("lower-case name") << "BAYI"
+                                         << "bayi"
+                                         << "1234" << 0 << "ok";
+        QTest::newRow("wrong name") << "BAYI"
+                                    << "BAYX"
+                                    << "1234" << 0 << hatali;
+        QTest::newRow("wrong password") << "BAYI"
+                                        << "BAYI"
+                                        << "9999" << 0 << hatali;
+        QTest::newRow("inactive account") << "PASIF"
+                                          << "PASIF"
+                                          << "1234" << 0 << hatali;
+        QTest::newRow("unknown computer") << ""
+                                          << "BAYI"
+                                          << "1234" << 1 << "istek";
+        QTest::newRow("another version") << "BAYI"
+                                         << "BAYI"
+                                         << "1234" << 2 << "guncelleme";
+        QTest::newRow("server down") << "BAYI"
+                                     << "BAYI"
+                                     << "1234" << 3 << "Bağlantı Kurulamadı !";
     }
 
-    void loginOutcomes()
-    {
+    void loginOutcomes() {
         QFETCH(QString, bagli);
         QFETCH(QString, ad);
         QFETCH(QString, sifre);
@@ -203,7 +208,8 @@ private slots:
         QTest::keyClicks(sifreKutusu, sifre);
 
         QString mesaj;
-        if (sonuc == QLatin1String("istek")) SonrakiPencereyiCevapla(QStringLiteral("Kapat"), &mesaj, 20000);
+        if (sonuc == QLatin1String("istek"))
+            SonrakiPencereyiCevapla(QStringLiteral("Kapat"), &mesaj, 20000);
         else if (sonuc != QLatin1String("ok") && sonuc != QLatin1String("guncelleme"))
             SonrakiPencereyiCevapla(QStringLiteral("Tamam"), &mesaj, 20000);
         QTest::keyClick(sifreKutusu, Qt::Key_Return);
@@ -220,8 +226,8 @@ private slots:
         } else if (sonuc == QLatin1String("istek")) {
             QTRY_COMPARE_WITH_TIMEOUT(mesaj, QStringLiteral("Kolvera B2B İstek Formu"), 20000);
             QTRY_COMPARE(ortam.bitisler, QList<int>{0});
-            QVERIFY(ortam.acilanlar.value(0).contains(QStringLiteral("formmailgonder.aspx?carino=0&kullanici= &id=") +
-                                                      BilgisayarIdAl()));
+            QVERIFY(ortam.acilanlar.value(0).contains(
+                QStringLiteral("formmailgonder.aspx?carino=0&kullanici= &id=") + BilgisayarIdAl()));
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(mesaj, sonuc, 20000);
             QTRY_VERIFY(g.findChild<QPushButton*>(QStringLiteral("giris"))->isEnabled());
@@ -231,8 +237,7 @@ private slots:
         if (ayar == 3) QVERIFY(ortam.sunucuyuBaslat());
     }
 
-    void rememberMe()
-    {
+    void rememberMe() {
         ayarDosyasiniSil();
         ortam.kimligiBagla(QStringLiteral("BAYI"));
         {
@@ -248,12 +253,14 @@ private slots:
         }
         // Name and password are stored even unchecked, but not filled in next time.
         const QString yol = Tgirisform::ayarDosyasi();
-        QCOMPARE(QFile::permissions(yol) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+        QCOMPARE(QFile::permissions(yol) &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                  QFile::Permissions());
         QFile dosya(yol);
         QVERIFY(dosya.open(QIODevice::ReadOnly));
         const QString icerik = QString::fromUtf8(dosya.readAll());
-        QVERIFY2(icerik.contains(QStringLiteral("[kullanici]")) && icerik.contains(QStringLiteral("isim=BAYI")) &&
+        QVERIFY2(icerik.contains(QStringLiteral("[kullanici]")) &&
+                     icerik.contains(QStringLiteral("isim=BAYI")) &&
                      icerik.contains(QStringLiteral("hatırla=0")),
                  qPrintable(icerik));
         dosya.close();
@@ -272,8 +279,7 @@ private slots:
         QCOMPARE(g2.findChild<QLineEdit*>(QStringLiteral("sifre"))->text(), QStringLiteral("1234"));
     }
 
-    void startSequenceFillsHeaderAndBadges()
-    {
+    void startSequenceFillsHeaderAndBadges() {
         ortam.kimligiBagla(QStringLiteral("BAYI"));
         TForm1 f;
         int reklamlar = 0;
@@ -297,8 +303,9 @@ private slots:
         QVERIFY(f.sekmeBasligi(Sekme::YeniStoklar).endsWith(QStringLiteral("=Yeni Stoklar")));
         QVERIFY(f.sekmeBasligi(Sekme::Bakiyeler).endsWith(QStringLiteral("=Bakiyeler")));
         // The counts are the server's.
-        const int sepet = ortam.sqlDeger(QStringLiteral("SELECT COUNT(*) FROM sepet WHERE carino = ?"),
-                                         {f.sbilgi().CARINO()})
+        const int sepet = ortam
+                              .sqlDeger(QStringLiteral("SELECT COUNT(*) FROM sepet WHERE carino = ?"),
+                                        {f.sbilgi().CARINO()})
                               .toInt();
         QCOMPARE(BaslikAyir(f.sekmeBasligi(Sekme::Sepet)).sayi, sepet);
         // The opening advertisements are offered once, after the start loads, with their count
@@ -308,16 +315,15 @@ private slots:
         QCOMPARE(f.findChild<Marquee*>(QStringLiteral("kayanyazi"))->itemCount(), 1);
     }
 
-    void updateProgressLine()
-    {
+    void updateProgressLine() {
         QCOMPARE(Tdosyaindir::IlerlemeYazisi(2621440, 5242880),
                  QStringLiteral("Bilgi: %50,00  İndirilen: 2,50/5,00 Mb"));
         Tdosyaindir d(nullptr, 6);
-        QVERIFY(d.findChild<QLabel*>(QStringLiteral("sLabel1"))->text().endsWith(QStringLiteral("Version: 6-5")));
+        QVERIFY(
+            d.findChild<QLabel*>(QStringLiteral("sLabel1"))->text().endsWith(QStringLiteral("Version: 6-5")));
     }
 
-    void updateDownloadsAndStartsTheSetup()
-    {
+    void updateDownloadsAndStartsTheSetup() {
         const QByteArray kurulum = QByteArray("#!/bin/sh\necho kuruldu\n") + QByteArray(300000, 'x');
         ortam.setKurulumIcerigi(kurulum);
         QFile::remove(Tdosyaindir::yerelDosya());
@@ -331,8 +337,7 @@ private slots:
         QVERIFY(d.bilgiEtiketi()->text().startsWith(QStringLiteral("Bilgi: %100,00")));
     }
 
-    void updateNotFoundIsAFailure()
-    {
+    void updateNotFoundIsAFailure() {
         QFile::remove(ortam.kurulumDosyasi());
         QFile::remove(Tdosyaindir::yerelDosya());
         QString mesaj;

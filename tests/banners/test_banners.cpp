@@ -9,10 +9,10 @@
 #include "common/deployment.h"
 #include "common/endpoints.h"
 #include "common/utils.h"
+#include "girisliform.h"
 #include "platform/widgets/busyanimation.h"
 #include "platform/widgets/marquee.h"
 #include "server/async.h"
-#include "girisliform.h"
 #include "testortami.h"
 
 #include <QAbstractButton>

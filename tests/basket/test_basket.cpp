@@ -11,11 +11,11 @@
 #include "common/deployment.h"
 #include "common/endpoints.h"
 #include "common/utils.h"
+#include "girisliform.h"
 #include "platform/dataset/numberformat.h"
 #include "platform/grid/gridview.h"
 #include "platform/widgets/moneybox.h"
 #include "server/proxy.h"
-#include "girisliform.h"
 #include "testortami.h"
 
 #include <QAbstractButton>
@@ -30,14 +30,14 @@
 
 namespace {
 
-ColumnStore sepetTablosu(const QList<QVariantList>& satirlar)
-{
+ColumnStore sepetTablosu(const QList<QVariantList>& satirlar) {
     ColumnStore t;
     t.addColumn(QStringLiteral("SEC"), FieldType::Integer);
     t.addColumn(QStringLiteral("TUTAR"), FieldType::Float);
     t.addColumn(QStringLiteral("INDIRIMTUTAR"), FieldType::Float);
     t.addColumn(QStringLiteral("VERGITUTARI"), FieldType::Float);
-    for (const auto& s : satirlar) t.appendRow(s);
+    for (const auto& s : satirlar)
+        t.appendRow(s);
     return t;
 }
 
@@ -50,17 +50,18 @@ class TestBasket : public QObject {
     std::unique_ptr<TForm1> f;
 
     SepetSekmesi* sepet() { return static_cast<SepetSekmesi*>(f->sekmeSayfasi(Sekme::Sepet)); }
-    StokListesiSekmesi* stok() { return static_cast<StokListesiSekmesi*>(f->sekmeSayfasi(Sekme::StokListesi)); }
+    StokListesiSekmesi* stok() {
+        return static_cast<StokListesiSekmesi*>(f->sekmeSayfasi(Sekme::StokListesi));
+    }
     int carino() { return f->sbilgi().CARINO(); }
-    int sunucudakiSatirlar()
-    {
-        return ortam.sqlDeger(QStringLiteral("SELECT COUNT(*) FROM sepet WHERE carino = ?"), {carino()}).toInt();
+    int sunucudakiSatirlar() {
+        return ortam.sqlDeger(QStringLiteral("SELECT COUNT(*) FROM sepet WHERE carino = ?"), {carino()})
+            .toInt();
     }
     void sepetiBosalt() { ortam.sql(QStringLiteral("DELETE FROM sepet WHERE carino = ?"), {carino()}); }
 
     // Searches and takes the first row into the basket, answering the dialog with `adet`.
-    int stoktanEkle(const QString& adet, Tstokayarinti** gorulen = nullptr)
-    {
+    int stoktanEkle(const QString& adet, Tstokayarinti** gorulen = nullptr) {
         f->araedit()->setText(QStringLiteral("FILTRE"));
         QTest::keyClick(f->araedit(), Qt::Key_Return);
         if (!QTest::qWaitFor([&] { return f->araedit()->isEnabled(); }, 20000)) return -1;
@@ -79,8 +80,7 @@ class TestBasket : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         QString why;
         QVERIFY2(ortam.baslat(&why), qPrintable(why));
@@ -93,8 +93,7 @@ private slots:
 
     void cleanupTestCase() { f.reset(); }
 
-    void cascadeAndRounding_data()
-    {
+    void cascadeAndRounding_data() {
         QTest::addColumn<double>("fiyat");
         QTest::addColumn<QString>("adet");
         QTest::addColumn<QList<double>>("oranlar");
@@ -102,20 +101,21 @@ private slots:
         QTest::addColumn<double>("kdvDahil");
         QTest::addColumn<double>("tutar");
         QTest::addColumn<bool>("indirimGorunur");
-        QTest::newRow("10 and 5 percent") << 100.0 << "2" << QList<double>{10, 5, 0, 0} << 29.0 << 100.89 << 201.78 << true;
-        QTest::newRow("0.5 and 0.5 hides the discount") << 100.0 << "1" << QList<double>{0.5, 0.5, 0, 0} << 0.9975
-                                                        << 116.82 << 116.82 << false;
-        QTest::newRow("negative rate skipped") << 100.0 << "1" << QList<double>{-10, 0, 0, 0} << 0.0 << 118.0 << 118.0
-                                               << false;
-        QTest::newRow("quantity 0") << 100.0 << "0" << QList<double>{10, 0, 0, 0} << 0.0 << 0.0 << 0.0 << true;
-        QTest::newRow("not a number counts as 1") << 100.0 << "abc" << QList<double>{0, 0, 0, 0} << 0.0 << 118.0
-                                                  << 118.0 << false;
-        QTest::newRow("four rates") << 200.0 << "1" << QList<double>{50, 50, 50, 50} << 187.5 << 14.75 << 14.75
+        QTest::newRow("10 and 5 percent")
+            << 100.0 << "2" << QList<double>{10, 5, 0, 0} << 29.0 << 100.89 << 201.78 << true;
+        QTest::newRow("0.5 and 0.5 hides the discount")
+            << 100.0 << "1" << QList<double>{0.5, 0.5, 0, 0} << 0.9975 << 116.82 << 116.82 << false;
+        QTest::newRow("negative rate skipped")
+            << 100.0 << "1" << QList<double>{-10, 0, 0, 0} << 0.0 << 118.0 << 118.0 << false;
+        QTest::newRow("quantity 0") << 100.0 << "0" << QList<double>{10, 0, 0, 0} << 0.0 << 0.0 << 0.0
                                     << true;
+        QTest::newRow("not a number counts as 1")
+            << 100.0 << "abc" << QList<double>{0, 0, 0, 0} << 0.0 << 118.0 << 118.0 << false;
+        QTest::newRow("four rates") << 200.0 << "1" << QList<double>{50, 50, 50, 50} << 187.5 << 14.75
+                                    << 14.75 << true;
     }
 
-    void cascadeAndRounding()
-    {
+    void cascadeAndRounding() {
         QFETCH(double, fiyat);
         QFETCH(QString, adet);
         QFETCH(QList<double>, oranlar);
@@ -125,14 +125,14 @@ private slots:
         QFETCH(bool, indirimGorunur);
         const std::array<double, 4> o{oranlar[0], oranlar[1], oranlar[2], oranlar[3]};
         const SatirOnizleme s = Hesapla(fiyat, adet, o, 18);
-        QVERIFY2(qAbs(s.indirimTutari - indirim) < 1e-9, qPrintable(QString::number(s.indirimTutari, 'g', 17)));
+        QVERIFY2(qAbs(s.indirimTutari - indirim) < 1e-9,
+                 qPrintable(QString::number(s.indirimTutari, 'g', 17)));
         QCOMPARE(s.kdvDahilBirim, kdvDahil);
         QCOMPARE(s.genelTutar, tutar);
         QCOMPARE(IndirimVarmi(o), indirimGorunur);
     }
 
-    void dialogShowsTheCascade()
-    {
+    void dialogShowsTheCascade() {
         Tstokayarinti d;
         d.birimfiyat->setValue(100);
         d.edindirim1->setValue(10);
@@ -150,19 +150,17 @@ private slots:
         QVERIFY(!d.indtutar->isVisible());
     }
 
-    void basketTotals_data()
-    {
+    void basketTotals_data() {
         QTest::addColumn<QList<QVariantList>>("satirlar");
         QTest::addColumn<QList<double>>("beklenen"); // toplam, indirim, net, vergi, genel
         QTest::newRow("two selected lines")
             << QList<QVariantList>{{1, 100.0, 10.0, 16.2}, {1, 50.125, 0.25, 9.0}, {0, 999.0, 0.0, 99.0}}
             << QList<double>{150.13, 10.25, 139.88, 25.2, 165.08};
-        QTest::newRow("none selected") << QList<QVariantList>{{0, 100.0, 10.0, 16.2}}
-                                       << QList<double>{0, 0, 0, 0, 0};
+        QTest::newRow("none selected")
+            << QList<QVariantList>{{0, 100.0, 10.0, 16.2}} << QList<double>{0, 0, 0, 0, 0};
     }
 
-    void basketTotals()
-    {
+    void basketTotals() {
         QFETCH(QList<QVariantList>, satirlar);
         QFETCH(QList<double>, beklenen);
         Dataset d;
@@ -175,8 +173,7 @@ private slots:
         QCOMPARE(t.genel, beklenen[4]);
     }
 
-    void totalsWithoutTheirFieldsAreZero()
-    {
+    void totalsWithoutTheirFieldsAreZero() {
         Dataset d;
         ColumnStore t;
         t.addColumn(QStringLiteral("SEC"), FieldType::Integer);
@@ -185,8 +182,7 @@ private slots:
         QCOMPARE(SepetToplamlariHesapla(d).genel, 0.0);
     }
 
-    void sendRefusesABasketWithoutMarkedLines()
-    {
+    void sendRefusesABasketWithoutMarkedLines() {
         // Never loaded, empty, and loaded but unmarked: the same warning, no dialog.
         sepetiBosalt();
         for (int adim = 0; adim < 2; ++adim) {
@@ -205,8 +201,7 @@ private slots:
         QCOMPARE(mesaj, QStringLiteral("Gönderilecek Parça Yok "));
     }
 
-    void addingTheSameItemOpensItsLine()
-    {
+    void addingTheSameItemOpensItsLine() {
         sepetiBosalt();
         sepet()->SepetiAl();
         const int stokno = stoktanEkle(QStringLiteral("3"));
@@ -224,14 +219,15 @@ private slots:
         f->SepeteEkleVeyaDegistir(Sekme::StokListesi, stokno);
         sepet()->setDialogGoster({});
         QVERIFY(gorulen);
-        QCOMPARE(gorulenAdet, 3);    // the basket quantity, not a new line
+        QCOMPARE(gorulenAdet, 3);   // the basket quantity, not a new line
         QCOMPARE(gorulenStokno, 0); // the change path opens without a stock number
         QCOMPARE(sunucudakiSatirlar(), 1);
-        QCOMPARE(ortam.sqlDeger(QStringLiteral("SELECT miktar FROM sepet WHERE carino = ?"), {carino()}).toDouble(), 5.0);
+        QCOMPARE(ortam.sqlDeger(QStringLiteral("SELECT miktar FROM sepet WHERE carino = ?"), {carino()})
+                     .toDouble(),
+                 5.0);
     }
 
-    void quantityIsSentAsTyped()
-    {
+    void quantityIsSentAsTyped() {
         // "2,5" under Turkish number settings is 2.5, also when the button is clicked (the box
         // would tidy its text up when it lost the focus).
         sepetiBosalt();
@@ -250,11 +246,12 @@ private slots:
         });
         f->SepeteEkleVeyaDegistir(Sekme::StokListesi, g->focusedValue(u"STOK_STOKNO").toInt());
         sepet()->setDialogGoster({});
-        QCOMPARE(ortam.sqlDeger(QStringLiteral("SELECT miktar FROM sepet WHERE carino = ?"), {carino()}).toDouble(), 2.5);
+        QCOMPARE(ortam.sqlDeger(QStringLiteral("SELECT miktar FROM sepet WHERE carino = ?"), {carino()})
+                     .toDouble(),
+                 2.5);
     }
 
-    void markByDoubleClickOnTheSecCellOnly()
-    {
+    void markByDoubleClickOnTheSecCellOnly() {
         sepetiBosalt();
         sepet()->SepetiAl();
         stoktanEkle(QStringLiteral("1"));
@@ -267,8 +264,11 @@ private slots:
         const int once = sepet()->sepet().fieldByName(u"SEC").asInteger();
         sepet()->Deitir1Click();
         const int sonra = 1 - once;
-        QCOMPARE(ortam.sqlDeger(QStringLiteral("SELECT sec FROM sepet WHERE carino = ?"), {carino()}).toInt(), sonra);
-        QCOMPARE(sepet()->findChild<QLabel*>(QStringLiteral("geneltoplaml"))->text() == QStringLiteral("0,00"), sonra == 0);
+        QCOMPARE(ortam.sqlDeger(QStringLiteral("SELECT sec FROM sepet WHERE carino = ?"), {carino()}).toInt(),
+                 sonra);
+        QCOMPARE(sepet()->findChild<QLabel*>(QStringLiteral("geneltoplaml"))->text() ==
+                     QStringLiteral("0,00"),
+                 sonra == 0);
 
         // Another cell opens the change dialog instead.
         bool dialog = false;
@@ -280,11 +280,11 @@ private slots:
         sepet()->Deitir1Click();
         sepet()->setDialogGoster({});
         QVERIFY(dialog);
-        QCOMPARE(ortam.sqlDeger(QStringLiteral("SELECT sec FROM sepet WHERE carino = ?"), {carino()}).toInt(), sonra);
+        QCOMPARE(ortam.sqlDeger(QStringLiteral("SELECT sec FROM sepet WHERE carino = ?"), {carino()}).toInt(),
+                 sonra);
     }
 
-    void aMarkTheServerDidNotTakeIsNotKept()
-    {
+    void aMarkTheServerDidNotTakeIsNotKept() {
         sepetiBosalt();
         sepet()->SepetiAl();
         stoktanEkle(QStringLiteral("1"));
@@ -295,15 +295,15 @@ private slots:
         QString m1;
         SonrakiPencereyiCevapla(QStringLiteral("Tamam"), &m1, 30000);
         once == 1 ? sepet()->Button5Click() : sepet()->Button4Click();
-        QTRY_COMPARE_WITH_TIMEOUT(m1, QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m1, QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"),
+                                  30000);
         // The screen keeps the server's mark.
         sepet()->sepet().first();
         QCOMPARE(sepet()->sepet().fieldByName(u"SEC").asInteger(), once);
         QVERIFY(ortam.sunucuyuBaslat());
     }
 
-    void deleteSendsBarcodeAndDescription()
-    {
+    void deleteSendsBarcodeAndDescription() {
         sepetiBosalt();
         sepet()->SepetiAl();
         stoktanEkle(QStringLiteral("1"));
@@ -320,12 +320,12 @@ private slots:
         QCOMPARE(bilgi, QStringLiteral("Satır silindi !"));
         QCOMPARE(sunucudakiSatirlar(), 0);
         // The server keeps the line number before the description it was sent.
-        const QString kayit = ortam.sqlDeger(QStringLiteral("SELECT aciklama FROM denetim ORDER BY sirano DESC")).toString();
+        const QString kayit =
+            ortam.sqlDeger(QStringLiteral("SELECT aciklama FROM denetim ORDER BY sirano DESC")).toString();
         QVERIFY2(kayit.endsWith(QStringLiteral(": ") + beklenen), qPrintable(kayit));
     }
 
-    void deleteAllAsksAndNoKeepsTheBasket()
-    {
+    void deleteAllAsksAndNoKeepsTheBasket() {
         sepetiBosalt();
         sepet()->SepetiAl();
         stoktanEkle(QStringLiteral("1"));
@@ -339,8 +339,7 @@ private slots:
         QCOMPARE(sunucudakiSatirlar(), 1);
     }
 
-    void confirmationPreselectsAndWarns()
-    {
+    void confirmationPreselectsAndWarns() {
         auto d = TONAYSIP::Ac(f.get(), f->bagc(), QStringLiteral("Vadesi geçmiş borcunuz var"), f->sbilgi(),
                               formatFloat(QStringLiteral("#,###,##0.00"), 1234.5));
         // Three delivery types: the second one is chosen.
@@ -369,8 +368,7 @@ private slots:
         QCOMPARE(d->td, 2);
     }
 
-    void anOrderFromTheMarkedLines()
-    {
+    void anOrderFromTheMarkedLines() {
         sepetiBosalt();
         sepet()->SepetiAl();
         // Two lines from two items; the second is unmarked before sending.
@@ -392,7 +390,9 @@ private slots:
         ortam.sql(QStringLiteral("UPDATE sepet SET sec = 0 WHERE sirano = ?"), {isaretsiz});
         sepet()->SepetiAl();
 
-        const int once = ortam.sqlDeger(QStringLiteral("SELECT COUNT(*) FROM siparisler WHERE carino = ?"), {carino()}).toInt();
+        const int once =
+            ortam.sqlDeger(QStringLiteral("SELECT COUNT(*) FROM siparisler WHERE carino = ?"), {carino()})
+                .toInt();
         // The confirmation: a cargo type with one company, then "Evet"; then the success box.
         QString bilgi;
         QTimer::singleShot(100, [&] {
@@ -405,8 +405,10 @@ private slots:
         });
         sepet()->Button1Click();
         QCOMPARE(bilgi, QStringLiteral("Siparişiniz Gönderildi !"));
-        QCOMPARE(ortam.sqlDeger(QStringLiteral("SELECT COUNT(*) FROM siparisler WHERE carino = ?"), {carino()}).toInt(),
-                 once + 1);
+        QCOMPARE(
+            ortam.sqlDeger(QStringLiteral("SELECT COUNT(*) FROM siparisler WHERE carino = ?"), {carino()})
+                .toInt(),
+            once + 1);
         // Only the unmarked line stays, and the screen shows it.
         QCOMPARE(sunucudakiSatirlar(), 1);
         QCOMPARE(sepet()->sepet().recordCount(), 1);
@@ -419,8 +421,7 @@ private slots:
         QCOMPARE(onceki->rowCount, qsizetype(once + 1));
     }
 
-    void taxLineComesBackWithTax()
-    {
+    void taxLineComesBackWithTax() {
         sepetiBosalt();
         sepet()->SepetiAl();
         auto* vergi = sepet()->findChild<QLabel*>(QStringLiteral("vergil"));

@@ -9,8 +9,8 @@
 #include "common/deployment.h"
 #include "common/endpoints.h"
 #include "common/utils.h"
-#include "platform/grid/gridview.h"
 #include "girisliform.h"
+#include "platform/grid/gridview.h"
 #include "testortami.h"
 
 #include <QLineEdit>
@@ -23,26 +23,25 @@ class TestStockSearch : public QObject {
     TestOrtami ortam;
     std::unique_ptr<TForm1> f;
 
-    StokListesiSekmesi* sekme() { return static_cast<StokListesiSekmesi*>(f->sekmeSayfasi(Sekme::StokListesi)); }
+    StokListesiSekmesi* sekme() {
+        return static_cast<StokListesiSekmesi*>(f->sekmeSayfasi(Sekme::StokListesi));
+    }
 
-    void yaz(const QString& metin)
-    {
+    void yaz(const QString& metin) {
         for (QChar c : metin) {
             QKeyEvent bas(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
             QApplication::sendEvent(f->araedit(), &bas);
         }
     }
 
-    void ara(const QString& metin)
-    {
+    void ara(const QString& metin) {
         f->araedit()->setText(metin);
         QTest::keyClick(f->araedit(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(f->araedit()->isEnabled(), 20000);
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         QString why;
         QVERIFY2(ortam.baslat(&why), qPrintable(why));
@@ -55,18 +54,17 @@ private slots:
 
     void cleanupTestCase() { f.reset(); }
 
-    void typedLettersAreFolded_data()
-    {
+    void typedLettersAreFolded_data() {
         QTest::addColumn<QString>("yazilan");
         QTest::addColumn<QString>("kutu");
         QTest::newRow("ş ı Ğ") << QStringLiteral("şıĞ") << QStringLiteral("SIG");
         QTest::newRow("small letters") << QStringLiteral("fren i") << QStringLiteral("FREN I");
-        QTest::newRow("every Turkish letter") << QStringLiteral("ğüşöçĞÜŞİÖÇı") << QStringLiteral("GUSOCGUSIOCI");
+        QTest::newRow("every Turkish letter")
+            << QStringLiteral("ğüşöçĞÜŞİÖÇı") << QStringLiteral("GUSOCGUSIOCI");
         QTest::newRow("digits and signs") << QStringLiteral("04465-02220") << QStringLiteral("04465-02220");
     }
 
-    void typedLettersAreFolded()
-    {
+    void typedLettersAreFolded() {
         QFETCH(QString, yazilan);
         QFETCH(QString, kutu);
         f->araedit()->clear();
@@ -74,25 +72,25 @@ private slots:
         QCOMPARE(f->araedit()->text(), kutu);
     }
 
-    void searchTextIsTrimmed_data()
-    {
+    void searchTextIsTrimmed_data() {
         QTest::addColumn<QString>("metin");
         QTest::addColumn<QString>("giden");
         QTest::newRow("blanks and tab") << QStringLiteral("  ABC\t") << QStringLiteral("ABC");
-        QTest::newRow("inner blanks stay") << QStringLiteral(" FREN BALATA ") << QStringLiteral("FREN BALATA");
-        QTest::newRow("control characters") << QStringLiteral("\x01\x1f" "X\r\n") << QStringLiteral("X");
+        QTest::newRow("inner blanks stay")
+            << QStringLiteral(" FREN BALATA ") << QStringLiteral("FREN BALATA");
+        QTest::newRow("control characters") << QStringLiteral("\x01\x1f"
+                                                              "X\r\n")
+                                            << QStringLiteral("X");
         QTest::newRow("empty") << QString() << QString();
     }
 
-    void searchTextIsTrimmed()
-    {
+    void searchTextIsTrimmed() {
         QFETCH(QString, metin);
         QFETCH(QString, giden);
         QCOMPARE(AramaMetniTemizle(metin), giden);
     }
 
-    void searchFillsTheListAndTheCaption()
-    {
+    void searchFillsTheListAndTheCaption() {
         ara(QStringLiteral("FILTRE"));
         const int n = sekme()->stok().recordCount();
         QVERIFY(n > 0);
@@ -109,14 +107,12 @@ private slots:
         QCOMPARE(sekme()->stok().recordCount(), n);
     }
 
-    void emptySearchRunsToo()
-    {
+    void emptySearchRunsToo() {
         ara(QString());
         QVERIFY(sekme()->stok().recordCount() > 0);
     }
 
-    void clearEmptiesBoxAndList()
-    {
+    void clearEmptiesBoxAndList() {
         ara(QStringLiteral("FILTRE"));
         f->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
         QCOMPARE(sekme()->stok().recordCount(), 0);
@@ -124,23 +120,22 @@ private slots:
         QVERIFY(f->araedit()->text().isEmpty());
     }
 
-    void failedSearchEmptiesTheList()
-    {
+    void failedSearchEmptiesTheList() {
         ara(QStringLiteral("FILTRE"));
         QVERIFY(sekme()->stok().recordCount() > 0);
         ortam.sunucuyuDurdur();
         QString mesaj;
         SonrakiPencereyiCevapla(QStringLiteral("Tamam"), &mesaj, 30000);
         ara(QStringLiteral("FILTRE"));
-        QTRY_COMPARE_WITH_TIMEOUT(mesaj, QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(mesaj, QStringLiteral("Bağlantı Kurulamıyor Lütfen Tekrar Deneyin ...!"),
+                                  30000);
         QCOMPARE(sekme()->stok().recordCount(), 0);
         QCOMPARE(f->sekmeBasligi(Sekme::StokListesi), QStringLiteral("Stok Listesi"));
         QVERIFY(f->araedit()->isEnabled());
         QVERIFY(ortam.sunucuyuBaslat());
     }
 
-    void resultWithoutDiscountFieldsIsAFailure()
-    {
+    void resultWithoutDiscountFieldsIsAFailure() {
         auto& d = ortam.uygulama().dispatcher;
         const Handler asil = *d.find(*wire::findMethod(u"StokAraGetir"));
         d.add("StokAraGetir", [](ServerCall& c) {
@@ -157,38 +152,36 @@ private slots:
         d.add("StokAraGetir", asil);
     }
 
-    void priceCellText_data()
-    {
+    void priceCellText_data() {
         QTest::addColumn<QVariant>("liste");
         QTest::addColumn<QVariant>("kampanya");
         QTest::addColumn<QString>("metin");
-        QTest::newRow("no campaign") << QVariant(1234.5) << QVariant(0.0)
-                                     << QStringLiteral("Liste Fiyatı: 1.234,50\r\nNetFiyat: 1.000,00\r\nKDV li Fiyat: 1.200,00\r\n");
+        QTest::newRow("no campaign")
+            << QVariant(1234.5) << QVariant(0.0)
+            << QStringLiteral("Liste Fiyatı: 1.234,50\r\nNetFiyat: 1.000,00\r\nKDV li Fiyat: 1.200,00\r\n");
         QTest::newRow("campaign") << QVariant(1234.5) << QVariant(999.9)
                                   << QStringLiteral("Liste Fiyatı: 1.234,50\r\nKampanyalı Fiyat: 999,90\r\n"
                                                     "NetFiyat: 1.000,00\r\nKDV li Fiyat: 1.200,00\r\n");
-        QTest::newRow("missing prices") << QVariant() << QVariant()
-                                        << QStringLiteral("Liste Fiyatı: \r\nNetFiyat: 1.000,00\r\nKDV li Fiyat: 1.200,00\r\n");
+        QTest::newRow("missing prices")
+            << QVariant() << QVariant()
+            << QStringLiteral("Liste Fiyatı: \r\nNetFiyat: 1.000,00\r\nKDV li Fiyat: 1.200,00\r\n");
     }
 
-    void priceCellText()
-    {
+    void priceCellText() {
         QFETCH(QVariant, liste);
         QFETCH(QVariant, kampanya);
         QFETCH(QString, metin);
         QCOMPARE(FiyatBilgisiMetni(liste, kampanya, 1000.0, 1200.0), metin);
     }
 
-    void narrowAndWideLayout_data()
-    {
+    void narrowAndWideLayout_data() {
         QTest::addColumn<int>("genislik");
         QTest::addColumn<bool>("dar");
         QTest::newRow("1152 is narrow") << 1152 << true;
         QTest::newRow("1153 is wide") << 1153 << false;
     }
 
-    void narrowAndWideLayout()
-    {
+    void narrowAndWideLayout() {
         QFETCH(int, genislik);
         QFETCH(bool, dar);
         f->resize(genislik, 900);
@@ -208,8 +201,7 @@ private slots:
         f->resize(1400, 900);
     }
 
-    void workshopNeverSeesCampaignPrices()
-    {
+    void workshopNeverSeesCampaignPrices() {
         StokListesiSekmesi s(*f);
         s.KullaniciTipiUygula(4);
         s.StokSutunDuzeni();

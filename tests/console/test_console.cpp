@@ -9,10 +9,10 @@
 #include "common/endpoints.h"
 #include "common/utils.h"
 #include "console/seccari.h"
+#include "girisliform.h"
 #include "platform/grid/gridview.h"
 #include "server/async.h"
 #include "server/proxy.h"
-#include "girisliform.h"
 #include "testortami.h"
 
 #include <cmath>
@@ -31,8 +31,7 @@
 namespace {
 
 // Focuses the first row whose field has the value.
-bool satiraGit(Tseccari& s, QStringView alan, const QVariant& deger)
-{
+bool satiraGit(Tseccari& s, QStringView alan, const QVariant& deger) {
     if (!s.CARILER().locate(alan, deger)) return false;
     s.grid()->setFocusedRecord(s.CARILER().recNo());
     return s.grid()->hasFocusedRow();
@@ -54,16 +53,14 @@ class TestConsole : public QObject {
         Yerine(Dispatcher& d_, const char* a, Handler h)
             : d(d_)
             , ad(a)
-            , asil(*d_.find(*wire::findMethod(QString::fromLatin1(a))))
-        {
+            , asil(*d_.find(*wire::findMethod(QString::fromLatin1(a)))) {
             d.add(ad, std::move(h));
         }
         ~Yerine() { d.add(ad, asil); }
     };
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         QString why;
         QVERIFY2(ortam.baslat(&why), qPrintable(why));
@@ -72,11 +69,13 @@ private slots:
         QCOMPARE(f->sbilgi().MusteriTipi(), 2);
     }
 
-    void init() { ortam.bitisler.clear(); ortam.acilanlar.clear(); }
+    void init() {
+        ortam.bitisler.clear();
+        ortam.acilanlar.clear();
+    }
     void cleanupTestCase() { f.reset(); }
 
-    void dotlessIFindsTheSameCustomers()
-    {
+    void dotlessIFindsTheSameCustomers() {
         Tseccari s(f->bagc(), f->sbilgi());
         s.NEdit1()->setText(QStringLiteral("ı"));
         s.CariAraListele();
@@ -95,8 +94,7 @@ private slots:
         QVERIFY(!s.cariBilgileri()->isHidden());
     }
 
-    void countersOnTheButtons()
-    {
+    void countersOnTheButtons() {
         ortam.sql(QStringLiteral("DELETE FROM sepet"));
         Tseccari s(f->bagc(), f->sbilgi());
         QCOMPARE(s.dugme("goruldutus")->text(), QStringLiteral("0"));
@@ -111,11 +109,11 @@ private slots:
         QCOMPARE(s.dugme("alinditus")->text(), QString::number(t->Alindi()));
         QCOMPARE(s.dugme("sevktus")->text(), QString::number(t->SevkEdildi()));
         QCOMPARE(s.dugme("parcalihazirlandi")->text(), QString::number(t->ParcaliHazirlandi()));
-        QCOMPARE(s.dugme("sepettus")->toolTip(), QStringLiteral("Sipariş sepetinde \nstok olan carileri listeler."));
+        QCOMPARE(s.dugme("sepettus")->toolTip(),
+                 QStringLiteral("Sipariş sepetinde \nstok olan carileri listeler."));
     }
 
-    void choosingACustomerMovesTheMainWindow()
-    {
+    void choosingACustomerMovesTheMainWindow() {
         // A customer with a basket line, other than the session's own.
         auto klon = f->bagc().clone();
         klon->open();
@@ -146,8 +144,7 @@ private slots:
         QVERIFY(f->sekmeAktifMi(Sekme::StokListesi));
     }
 
-    void noCustomerNumberNoChoice()
-    {
+    void noCustomerNumberNoChoice() {
         Yerine y(ortam.uygulama().dispatcher, "CariAra", [](ServerCall& c) {
             auto t = std::make_shared<ColumnStore>();
             t->addColumn(QStringLiteral("CARINO"), FieldType::Integer);
@@ -166,8 +163,7 @@ private slots:
         QCOMPARE(f->sbilgi().CARINO(), once);
     }
 
-    void serverDownKeepsTheConsoleOpen()
-    {
+    void serverDownKeepsTheConsoleOpen() {
         QStringList hatalar;
         setDefaultErrorDisplay([&](std::exception_ptr e) { hatalar << errorMessage(e); });
         Tseccari s(f->bagc(), f->sbilgi());
@@ -182,8 +178,7 @@ private slots:
         setDefaultErrorDisplay(nullptr);
     }
 
-    void salesTableSendsTheSessionsCustomerAndTheRowsSeller()
-    {
+    void salesTableSendsTheSessionsCustomerAndTheRowsSeller() {
         QList<std::tuple<int, int, QString, double, double>> cagrilar;
         Yerine y(ortam.uygulama().dispatcher, "RaporGetir", [&](ServerCall& c) {
             cagrilar.append({c.i32(0), c.i32(3), c.str(4), c.dbl(5), c.dbl(6)});
@@ -216,15 +211,13 @@ private slots:
         QVERIFY(ortam.acilanlar.isEmpty());
     }
 
-    void reportFileAndShortDownload_data()
-    {
+    void reportFileAndShortDownload_data() {
         QTest::addColumn<bool>("kisa");
         QTest::newRow("whole") << false;
         QTest::newRow("cut short") << true;
     }
 
-    void reportFileAndShortDownload()
-    {
+    void reportFileAndShortDownload() {
         QFETCH(bool, kisa);
         const QByteArray pdf = QByteArray("%PDF-1.4\n") + QByteArray(5000, 'x');
         Yerine y(ortam.uygulama().dispatcher, "RaporGetir", [&](ServerCall& c) {
@@ -255,8 +248,7 @@ private slots:
         }
     }
 
-    void vazgecEndsTheProgram()
-    {
+    void vazgecEndsTheProgram() {
         Tseccari s(f->bagc(), f->sbilgi());
         s.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
         QCOMPARE(ortam.bitisler, QList<int>{0});
@@ -267,11 +259,11 @@ private slots:
         QVERIFY(ortam.bitisler.isEmpty());
     }
 
-    void dateDialogLabels()
-    {
+    void dateDialogLabels() {
         Ttarihsec iki(true), tek(false);
         QCOMPARE(iki.findChildren<QLabel*>().size(), 2);
-        for (auto* l : iki.findChildren<QLabel*>()) QCOMPARE(l->text(), QStringLiteral("Tarih 1:"));
+        for (auto* l : iki.findChildren<QLabel*>())
+            QCOMPARE(l->text(), QStringLiteral("Tarih 1:"));
         tek.show();
         QVERIFY(tek.findChild<QWidget*>(QStringLiteral("tarih2"))->isHidden());
         QCOMPARE(tek.tarih1(), QDate::currentDate());

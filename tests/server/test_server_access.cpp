@@ -8,8 +8,8 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QtEndian>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -21,18 +21,17 @@ class SlowSource : public QIODevice {
 public:
     SlowSource(qint64 size, std::atomic<qint64>* produced)
         : size_(size)
-        , produced_(produced)
-    {
+        , produced_(produced) {
         open(ReadOnly);
     }
     bool isSequential() const override { return true; }
 
 protected:
-    qint64 readData(char* data, qint64 maxlen) override
-    {
+    qint64 readData(char* data, qint64 maxlen) override {
         QThread::msleep(30);
         const qint64 n = std::min(maxlen, size_ - pos_);
-        for (qint64 i = 0; i < n; ++i) data[i] = char((pos_ + i) & 0xff);
+        for (qint64 i = 0; i < n; ++i)
+            data[i] = char((pos_ + i) & 0xff);
         pos_ += n;
         produced_->store(pos_);
         return n;
@@ -44,8 +43,7 @@ private:
     std::atomic<qint64>* produced_;
 };
 
-std::unique_ptr<Connection> connectTo(quint16 port)
-{
+std::unique_ptr<Connection> connectTo(quint16 port) {
     auto c = std::make_unique<Connection>();
     c->params()[QLatin1String(Connection::kHostName)] = QStringLiteral("127.0.0.1");
     c->params()[QLatin1String(Connection::kPort)] = QString::number(port);
@@ -53,8 +51,7 @@ std::unique_ptr<Connection> connectTo(quint16 port)
     return c;
 }
 
-QByteArray frameOf(const QByteArray& body)
-{
+QByteArray frameOf(const QByteArray& body) {
     QByteArray f(4, '\0');
     qToBigEndian<quint32>(quint32(body.size()), reinterpret_cast<uchar*>(f.data()));
     return f + body;
@@ -65,8 +62,7 @@ class FakeServer : public QThread {
 public:
     explicit FakeServer(QByteArray answer, bool answerHello = true)
         : answer_(std::move(answer))
-        , answerHello_(answerHello)
-    {
+        , answerHello_(answerHello) {
         listener_.listen(QHostAddress::LocalHost, 0);
         port = listener_.serverPort();
         listener_.moveToThread(this);
@@ -75,8 +71,7 @@ public:
     quint16 port = 0;
 
 protected:
-    void run() override
-    {
+    void run() override {
         if (!listener_.waitForNewConnection(5000)) return;
         std::unique_ptr<QTcpSocket> s(listener_.nextPendingConnection());
         try {
@@ -109,8 +104,7 @@ class TestServerAccess : public QObject {
     std::atomic<qint64> produced{0};
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         ServerOptions o;
         o.port = 0;
         o.log = false;
@@ -139,7 +133,8 @@ private slots:
             t->addColumn(QStringLiteral("SIRANO"), FieldType::Integer);
             t->addColumn(QStringLiteral("STOKADI"), FieldType::Text);
             t->addColumn(QStringLiteral("TUTAR"), FieldType::Float);
-            for (int i = 0; i < c.i32(0); ++i) t->appendRow({i + 1, QStringLiteral("Satır %1").arg(i), i * 1.5});
+            for (int i = 0; i < c.i32(0); ++i)
+                t->appendRow({i + 1, QStringLiteral("Satır %1").arg(i), i * 1.5});
             c.result = t;
         });
         d.add("CarileriVer", [](ServerCall& c) { c.result = wire::JsonText{R"([{"a":1},2])"}; });
@@ -158,8 +153,7 @@ private slots:
 
     void cleanupTestCase() { server.reset(); }
 
-    void everyKindRoundTrips()
-    {
+    void everyKindRoundTrips() {
         auto c = connectTo(server->port());
         c->open();
         TServerMethods1Client p(c.get());
@@ -200,8 +194,7 @@ private slots:
         QCOMPARE(s->readAll(), QByteArray(3000, 'b'));
     }
 
-    void unsupportedMethodIsAClearErrorAndTheConnectionGoesOn()
-    {
+    void unsupportedMethodIsAClearErrorAndTheConnectionGoesOn() {
         auto c = connectTo(server->port());
         c->open();
         TServerMethods1Client p(c.get());
@@ -209,13 +202,13 @@ private slots:
             p.DosyaListesi();
             QFAIL("no error");
         } catch (const wire::ServerError& e) {
-            QCOMPARE(e.message(), QStringLiteral("Bu sunucu TServerMethods1.DosyaListesi metodunu desteklemiyor"));
+            QCOMPARE(e.message(),
+                     QStringLiteral("Bu sunucu TServerMethods1.DosyaListesi metodunu desteklemiyor"));
         }
         QCOMPARE(p.EchoString(QStringLiteral("hâlâ")), QStringLiteral("hâlâ"));
     }
 
-    void commandIsPreparedOnceAndReused()
-    {
+    void commandIsPreparedOnceAndReused() {
         auto c = connectTo(server->port());
         c->open();
         TServerMethods1Client p(c.get());
@@ -226,8 +219,7 @@ private slots:
         QCOMPARE(p.preparedCommands(), 2);
     }
 
-    void streamIsReadAsItArrives()
-    {
+    void streamIsReadAsItArrives() {
         auto c = connectTo(server->port());
         c->open();
         TServerMethods1Client p(c.get());
@@ -249,8 +241,7 @@ private slots:
         QCOMPARE(got, total);
     }
 
-    void unreadStreamDoesNotDisturbTheNextCall()
-    {
+    void unreadStreamDoesNotDisturbTheNextCall() {
         auto c = connectTo(server->port());
         c->open();
         TServerMethods1Client p(c.get());
@@ -263,8 +254,7 @@ private slots:
         QVERIFY(s->atEnd());
     }
 
-    void closedPortFailsFastWithTheTransportMessage()
-    {
+    void closedPortFailsFastWithTheTransportMessage() {
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
         const quint16 port = probe.serverPort();
@@ -274,8 +264,7 @@ private slots:
         QVERIFY(!c->isOpen());
     }
 
-    void cloneKeepsTheParameters()
-    {
+    void cloneKeepsTheParameters() {
         auto c = connectTo(server->port());
         c->params()[QLatin1String(Connection::kContext)] = QStringLiteral("datasnap/");
         auto k = c->clone();
@@ -287,8 +276,7 @@ private slots:
     }
 
     // Hostile answers: each must end in a clear exception, never a crash or a hang.
-    void hostileAnswers_data()
-    {
+    void hostileAnswers_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("helloFirst");
         wire::Message r;
@@ -307,11 +295,11 @@ private slots:
         wire::Message badHello = wire::helloMessage(QStringLiteral("eski"), {});
         badHello.proto = 99;
         QTest::newRow("other protocol version") << frameOf(wire::encodeMessage(badHello)) << false;
-        QTest::newRow("refused hello") << frameOf(wire::encodeMessage(wire::errorMessage(QStringLiteral("meşgul")))) << false;
+        QTest::newRow("refused hello")
+            << frameOf(wire::encodeMessage(wire::errorMessage(QStringLiteral("meşgul")))) << false;
     }
 
-    void hostileAnswers()
-    {
+    void hostileAnswers() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, helloFirst);
         FakeServer fake(bytes, helloFirst);
@@ -327,14 +315,14 @@ private slots:
             QVERIFY(!e.message().isEmpty());
             if (QByteArray(QTest::currentDataTag()) == "other protocol version")
                 QVERIFY(e.message().contains(QStringLiteral("protokol")));
-            if (QByteArray(QTest::currentDataTag()) == "refused hello") QCOMPARE(e.message(), QStringLiteral("meşgul"));
+            if (QByteArray(QTest::currentDataTag()) == "refused hello")
+                QCOMPARE(e.message(), QStringLiteral("meşgul"));
         }
         QVERIFY(!c->isOpen());
     }
 
     // Hostile requests: the server answers with an error or closes, and goes on serving others.
-    void hostileRequests_data()
-    {
+    void hostileRequests_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("withHello");
         auto call = [](const char* method, std::vector<wire::Value> ps) {
@@ -344,7 +332,8 @@ private slots:
             m.params = std::move(ps);
             return frameOf(wire::encodeMessage(m));
         };
-        QTest::newRow("call before hello") << call("TServerMethods1.EchoString", {QStringLiteral("x")}) << false;
+        QTest::newRow("call before hello")
+            << call("TServerMethods1.EchoString", {QStringLiteral("x")}) << false;
         QTest::newRow("garbage before hello") << frameOf("\x01\x02") << false;
         QTest::newRow("oversize length") << QByteArray("\x7f\x00\x00\x00", 4) << true;
         QTest::newRow("zero length") << QByteArray(4, '\0') << true;
@@ -353,16 +342,16 @@ private slots:
         QTest::newRow("other class") << call("TBaska.EchoString", {QStringLiteral("x")}) << true;
         QTest::newRow("wrong kind") << call("TServerMethods1.SepetVer2", {QStringLiteral("on")}) << true;
         QTest::newRow("int32 overflow") << call("TServerMethods1.SepetVer2", {qint64(1) << 40}) << true;
-        QTest::newRow("too many params") << call("TServerMethods1.EchoString", {QStringLiteral("x"), qint64(1)}) << true;
+        QTest::newRow("too many params")
+            << call("TServerMethods1.EchoString", {QStringLiteral("x"), qint64(1)}) << true;
         QTest::newRow("not a record") << call("TServerMethods1.SiparisKaydet",
-                                              {wire::JsonText{"{\"type\":\"baglantiu.TYok\"}"}, qint64(1), qint64(1),
-                                               qint64(1), QString(), qint64(1), qint64(1)})
+                                              {wire::JsonText{"{\"type\":\"baglantiu.TYok\"}"}, qint64(1),
+                                               qint64(1), qint64(1), QString(), qint64(1), qint64(1)})
                                       << true;
         QTest::newRow("half a frame then gone") << frameOf(QByteArray(1000, 'x')).left(300) << true;
     }
 
-    void hostileRequests()
-    {
+    void hostileRequests() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, withHello);
         QTcpSocket s;
@@ -392,8 +381,7 @@ private slots:
         QCOMPARE(p.EchoString(QStringLiteral("sağlam")), QStringLiteral("sağlam"));
     }
 
-    void awaitContract()
-    {
+    void awaitContract() {
         QThread* ui = QThread::currentThread();
         QThread* stepThread = nullptr;
         QThread* contThread = nullptr;
@@ -409,18 +397,19 @@ private slots:
         QCOMPARE(continuations, 1);
     }
 
-    void awaitRaisesTheStepErrorAfterTheContinuation()
-    {
+    void awaitRaisesTheStepErrorAfterTheContinuation() {
         QStringList order;
-        setDefaultErrorDisplay([&](std::exception_ptr e) { order << QStringLiteral("hata: ") + errorMessage(e); });
-        Async([] { throw wire::ServerError(QStringLiteral("sunucu düştü")); }).Await([&] { order << QStringLiteral("devam"); });
+        setDefaultErrorDisplay(
+            [&](std::exception_ptr e) { order << QStringLiteral("hata: ") + errorMessage(e); });
+        Async([] { throw wire::ServerError(QStringLiteral("sunucu düştü")); }).Await([&] {
+            order << QStringLiteral("devam");
+        });
         QTRY_COMPARE(order.size(), 2);
         QCOMPARE(order, (QStringList{QStringLiteral("devam"), QStringLiteral("hata: sunucu düştü")}));
         setDefaultErrorDisplay(nullptr);
     }
 
-    void runOnUiHandsOverAndWaits()
-    {
+    void runOnUiHandsOverAndWaits() {
         QThread* ui = QThread::currentThread();
         QThread* ranOn = nullptr;
         bool after = false;

@@ -8,8 +8,7 @@ class TestSession : public QObject {
     Q_OBJECT
 
 private slots:
-    void freshSessionRecordJson()
-    {
+    void freshSessionRecordJson() {
         TSonucBilgisi s;
         QCOMPARE(s.toJson(),
                  QByteArray(R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{)"
@@ -20,22 +19,21 @@ private slots:
                             R"("FMusteriTipi":1,"FVersion":1}})"));
     }
 
-    void freshMobilStokJson()
-    {
+    void freshMobilStokJson() {
         TMobilStok s;
-        QCOMPARE(s.toJson(),
-                 QByteArray(R"({"type":"mobilstokunit.TMobilStok","id":1,"fields":{)"
-                            R"("FStokNo":0,"FResimVar":0,"FResim":"","FYeni":0,"FDepartman":"",)"
-                            R"("FVerilenSiparis":0,"FAltGrup":"","FDurum":0,"FRenk":"","FBirim":"ADET",)"
-                            R"("FKDV":20,"FAlinanSiparis":0,"FIsk2":0,"FAnaGrup":"","FKod":"","FIsk3":0,)"
-                            R"("FListeFiyati":0,"FBeden":"","FNetFiyat":0,"FIsk1":0,"FKDVliFiyat":0,"FIsk4":0,)"
-                            R"("FOzelKod":"","FKampnayali":0,"FBarkod":"","FIndirimOran":0,"FKalan":0,)"
-                            R"("FUreticiKod":"","FKampanyaliFiyat":0,"FOemNo":"","FBarkodNo":0,"FPKod":"",)"
-                            R"("FDpKod":"","FAdi":"","FFiyat":0}})"));
+        QCOMPARE(
+            s.toJson(),
+            QByteArray(R"({"type":"mobilstokunit.TMobilStok","id":1,"fields":{)"
+                       R"("FStokNo":0,"FResimVar":0,"FResim":"","FYeni":0,"FDepartman":"",)"
+                       R"("FVerilenSiparis":0,"FAltGrup":"","FDurum":0,"FRenk":"","FBirim":"ADET",)"
+                       R"("FKDV":20,"FAlinanSiparis":0,"FIsk2":0,"FAnaGrup":"","FKod":"","FIsk3":0,)"
+                       R"("FListeFiyati":0,"FBeden":"","FNetFiyat":0,"FIsk1":0,"FKDVliFiyat":0,"FIsk4":0,)"
+                       R"("FOzelKod":"","FKampnayali":0,"FBarkod":"","FIndirimOran":0,"FKalan":0,)"
+                       R"("FUreticiKod":"","FKampanyaliFiyat":0,"FOemNo":"","FBarkodNo":0,"FPKod":"",)"
+                       R"("FDpKod":"","FAdi":"","FFiyat":0}})"));
     }
 
-    void kopyalaCopiesEveryField()
-    {
+    void kopyalaCopiesEveryField() {
         TSonucBilgisi a;
         a.SetBILGISAYARID(QStringLiteral("WD-1234"));
         a.SetSaticiMail(QStringLiteral("ayse@kolvera.com.tr"));
@@ -68,8 +66,7 @@ private slots:
         QCOMPARE(c->toJson(), a.toJson());
     }
 
-    void roundTripThroughJson_data()
-    {
+    void roundTripThroughJson_data() {
         QTest::addColumn<QByteArray>("json");
         TSiparisDipAyrinti d;
         d.SetSizinMesaj(QStringLiteral("Acil\r\nlütfen"));
@@ -85,16 +82,14 @@ private slots:
         QTest::newRow("sepet") << s.toJson();
     }
 
-    void roundTripThroughJson()
-    {
+    void roundTripThroughJson() {
         QFETCH(QByteArray, json);
         auto o = RecordObject::fromJson(json);
         QVERIFY(o);
         QCOMPARE(o->toJson(), json);
     }
 
-    void ekranlarCarryTheirScreens()
-    {
+    void ekranlarCarryTheirScreens() {
         TAcilisEkranlariki all;
         std::vector<TAcilisEkran> v(2);
         v[0].SetSiraNo(1);
@@ -102,7 +97,8 @@ private slots:
         v[1].SetArama(QStringLiteral("#YENİ#"));
         all.SetEkranlar(v);
         const QByteArray json = all.toJson();
-        QVERIFY(json.startsWith(R"({"type":"mobilstokunit.TAcilisEkranlariki","id":1,"fields":{"FEkranlar":[{"type":"mobilstokunit.TAcilisEkran","id":2,)"));
+        QVERIFY(json.startsWith(
+            R"({"type":"mobilstokunit.TAcilisEkranlariki","id":1,"fields":{"FEkranlar":[{"type":"mobilstokunit.TAcilisEkran","id":2,)"));
         auto back = recordFromJson<TAcilisEkranlariki>(json);
         QCOMPARE(back->Ekranlar().size(), size_t(2));
         QCOMPARE(back->Ekranlar()[1].Arama(), QStringLiteral("#YENİ#"));
@@ -111,8 +107,7 @@ private slots:
         QCOMPARE(recordFromJson<TAcilisEkranlariki>(empty.toJson())->Ekranlar().size(), size_t(0));
     }
 
-    void listsCarryTheirItems()
-    {
+    void listsCarryTheirItems() {
         TMobilStoklar l;
         l.items.push_back(std::make_unique<TMobilStok>());
         l.items.back()->SetKod(QStringLiteral("FLT-1"));
@@ -123,29 +118,30 @@ private slots:
 
     void nullIsNoObject() { QVERIFY(!RecordObject::fromJson("null")); }
 
-    void refusesWhatIsNotARecord_data()
-    {
+    void refusesWhatIsNotARecord_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::newRow("unknown class") << QByteArray(R"({"type":"baglantiu.TYok","id":1,"fields":{}})");
         QTest::newRow("no unit") << QByteArray(R"({"type":"TSonucBilgisi","id":1,"fields":{}})");
         QTest::newRow("no type") << QByteArray(R"({"id":1,"fields":{}})");
         QTest::newRow("not json") << QByteArray("{\"type\":");
         QTest::newRow("array") << QByteArray("[]");
-        QTest::newRow("string in int") << QByteArray(R"({"type":"baglantiu.TSonucBilgisi","fields":{"FCARINO":"7"}})");
-        QTest::newRow("fraction in int") << QByteArray(R"({"type":"baglantiu.TSonucBilgisi","fields":{"FCARINO":1.5}})");
-        QTest::newRow("int overflow") << QByteArray(R"({"type":"baglantiu.TSonucBilgisi","fields":{"FCARINO":4294967296}})");
-        QTest::newRow("number in bool") << QByteArray(R"({"type":"baglantiu.TSonucBilgisi","fields":{"FVarmi":1}})");
+        QTest::newRow("string in int")
+            << QByteArray(R"({"type":"baglantiu.TSonucBilgisi","fields":{"FCARINO":"7"}})");
+        QTest::newRow("fraction in int")
+            << QByteArray(R"({"type":"baglantiu.TSonucBilgisi","fields":{"FCARINO":1.5}})");
+        QTest::newRow("int overflow")
+            << QByteArray(R"({"type":"baglantiu.TSonucBilgisi","fields":{"FCARINO":4294967296}})");
+        QTest::newRow("number in bool")
+            << QByteArray(R"({"type":"baglantiu.TSonucBilgisi","fields":{"FVarmi":1}})");
         QTest::newRow("fields not object") << QByteArray(R"({"type":"baglantiu.TSonucBilgisi","fields":[]})");
     }
 
-    void refusesWhatIsNotARecord()
-    {
+    void refusesWhatIsNotARecord() {
         QFETCH(QByteArray, json);
         QVERIFY_THROWS_EXCEPTION(RecordFormatError, RecordObject::fromJson(json));
     }
 
-    void typedUnmarshalChecksTheClass()
-    {
+    void typedUnmarshalChecksTheClass() {
         TTusSonuclari t;
         QVERIFY_THROWS_EXCEPTION(RecordFormatError, recordFromJson<TSonucBilgisi>(t.toJson()));
     }

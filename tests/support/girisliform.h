@@ -13,8 +13,7 @@
 
 // Binds this computer to `kullanici`, logs in with the server's record and applies the layout
 // by user type. nullptr when the login failed.
-inline std::unique_ptr<TForm1> GirisliAnaPencere(TestOrtami& ortam, const QString& kullanici)
-{
+inline std::unique_ptr<TForm1> GirisliAnaPencere(TestOrtami& ortam, const QString& kullanici) {
     ortam.kimligiBagla(kullanici);
     auto f = std::make_unique<TForm1>();
     AdresleriAyarla();

@@ -19,24 +19,23 @@
 
 TestOrtami::TestOrtami() = default;
 
-TestOrtami::~TestOrtami()
-{
+TestOrtami::~TestOrtami() {
     os::setEndProcessHook(nullptr);
     os::setShellOpenHook(nullptr);
     if (web_) web_->stop();
     if (server_) server_->stop();
 }
 
-QString TestOrtami::kurulumDosyasi() const { return dir_.filePath(QStringLiteral("KolveraSetup.exe")); }
+QString TestOrtami::kurulumDosyasi() const {
+    return dir_.filePath(QStringLiteral("KolveraSetup.exe"));
+}
 
-void TestOrtami::setKurulumIcerigi(const QByteArray& bytes)
-{
+void TestOrtami::setKurulumIcerigi(const QByteArray& bytes) {
     QFile f(kurulumDosyasi());
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
 
-bool TestOrtami::baslat(QString* error)
-{
+bool TestOrtami::baslat(QString* error) {
     const QString db = dir_.filePath(QStringLiteral("fixture.db"));
     QString why;
     if (!createDemoDatabase(db, DemoOptions::small(), &why)) {
@@ -61,9 +60,8 @@ bool TestOrtami::baslat(QString* error)
     WebHostData wd;
     auto* app = ctx_.get();
     wd.picture = [app](int stokNo) { return stockPicture(*app, stokNo); };
-    wd.storeForm = [app](const QString& kind, const QList<QPair<QString, QString>>& fields, const QString& peer) {
-        return storeWebForm(*app, kind, fields, peer);
-    };
+    wd.storeForm = [app](const QString& kind, const QList<QPair<QString, QString>>& fields,
+                         const QString& peer) { return storeWebForm(*app, kind, fields, peer); };
     web_ = std::make_unique<WebHost>(wo, wd);
     if (!web_->start()) {
         if (error) *error = web_->error();
@@ -78,25 +76,25 @@ bool TestOrtami::baslat(QString* error)
         return false;
     }
     const QString web = QStringLiteral("127.0.0.1:%1").arg(webPort_);
-    ini.write(QStringLiteral("[dagitim]\nsunucu=127.0.0.1\nport=%1\nweb=%2\nipadresi=http://%2/ip\nguncelleme=%2\n")
-                  .arg(port_)
-                  .arg(web)
-                  .toUtf8());
+    ini.write(
+        QStringLiteral("[dagitim]\nsunucu=127.0.0.1\nport=%1\nweb=%2\nipadresi=http://%2/ip\nguncelleme=%2\n")
+            .arg(port_)
+            .arg(web)
+            .toUtf8());
     ini.close();
 
     os::setEndProcessHook([this](int code) { bitisler << code; });
-    os::setShellOpenHook([this](const QString& f, const QString& p) { acilanlar << f + QLatin1Char('|') + p; });
+    os::setShellOpenHook(
+        [this](const QString& f, const QString& p) { acilanlar << f + QLatin1Char('|') + p; });
     os::setSoundHook([](os::Sound) {});
     return true;
 }
 
-void TestOrtami::sunucuyuDurdur()
-{
+void TestOrtami::sunucuyuDurdur() {
     if (server_) server_->stop();
 }
 
-bool TestOrtami::sunucuyuBaslat()
-{
+bool TestOrtami::sunucuyuBaslat() {
     // The same port again, so that the client's deployment stays true.
     ctx_->options.port = port_;
     server_ = std::make_unique<ReferenceServer>(ctx_);
@@ -105,8 +103,7 @@ bool TestOrtami::sunucuyuBaslat()
     return true;
 }
 
-void TestOrtami::kimligiBagla(const QString& kullanici)
-{
+void TestOrtami::kimligiBagla(const QString& kullanici) {
     const QString id = BilgisayarIdAl();
     sql(QStringLiteral("DELETE FROM bilgisayarlar WHERE bilgisayarid = ?"), {id});
     if (!kullanici.isEmpty())
@@ -115,13 +112,11 @@ void TestOrtami::kimligiBagla(const QString& kullanici)
             {id, kullanici});
 }
 
-void TestOrtami::sql(const QString& statement, const QVariantList& values)
-{
+void TestOrtami::sql(const QString& statement, const QVariantList& values) {
     ctx_->db.transaction(Database::Mode::Write, [&](Sql& s) { s.exec(statement, values); });
 }
 
-QVariant TestOrtami::sqlDeger(const QString& statement, const QVariantList& values)
-{
+QVariant TestOrtami::sqlDeger(const QString& statement, const QVariantList& values) {
     QVariant v;
     ctx_->db.transaction(Database::Mode::Read, [&](Sql& s) {
         QSqlQuery q = s.exec(statement, values);
@@ -130,12 +125,13 @@ QVariant TestOrtami::sqlDeger(const QString& statement, const QVariantList& valu
     return v;
 }
 
-qint64 TestOrtami::cagriSayisi() const { return ctx_->calls.load(); }
+qint64 TestOrtami::cagriSayisi() const {
+    return ctx_->calls.load();
+}
 
 namespace {
 
-void bekleVeYap(std::function<bool(QWidget*)> yap, int beklemeMs)
-{
+void bekleVeYap(std::function<bool(QWidget*)> yap, int beklemeMs) {
     auto* zamanlayici = new QTimer;
     auto kalan = std::make_shared<int>(beklemeMs / 20);
     zamanlayici->setInterval(20);
@@ -146,16 +142,14 @@ void bekleVeYap(std::function<bool(QWidget*)> yap, int beklemeMs)
     zamanlayici->start();
 }
 
-QString pencereMetni(QWidget* w)
-{
+QString pencereMetni(QWidget* w) {
     if (auto* box = qobject_cast<QMessageBox*>(w)) return box->text();
     return w->windowTitle();
 }
 
 } // namespace
 
-void SonrakiPencereyiCevapla(const QString& dugme, QString* metin, int beklemeMs)
-{
+void SonrakiPencereyiCevapla(const QString& dugme, QString* metin, int beklemeMs) {
     bekleVeYap(
         [dugme, metin](QWidget* w) {
             for (auto* b : w->findChildren<QAbstractButton*>()) {
@@ -170,8 +164,7 @@ void SonrakiPencereyiCevapla(const QString& dugme, QString* metin, int beklemeMs
         beklemeMs);
 }
 
-void SonrakiPencereyiKapat(QString* metin, int beklemeMs)
-{
+void SonrakiPencereyiKapat(QString* metin, int beklemeMs) {
     bekleVeYap(
         [metin](QWidget* w) {
             if (metin) *metin = pencereMetni(w);

@@ -43,8 +43,8 @@ public:
     qint64 cagriSayisi() const;
 
     // What the program asked of the operating system meanwhile.
-    QList<int> bitisler;          // endProcess exit codes
-    QStringList acilanlar;        // shellOpen: "file|parameters"
+    QList<int> bitisler;   // endProcess exit codes
+    QStringList acilanlar; // shellOpen: "file|parameters"
 
 private:
     QTemporaryDir dir_;

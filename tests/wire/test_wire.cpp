@@ -10,8 +10,7 @@ using namespace wire;
 
 namespace {
 
-ColumnStore sampleTable()
-{
+ColumnStore sampleTable() {
     ColumnStore t;
     t.addColumn(QStringLiteral("STOK_STOKNO"), FieldType::Integer);
     t.addColumn(QStringLiteral("ADI"), FieldType::Text, 100);
@@ -20,13 +19,13 @@ ColumnStore sampleTable()
     t.addColumn(QStringLiteral("K"), FieldType::Boolean);
     t.addColumn(QStringLiteral("BOY"), FieldType::LargeInt);
     t.addColumn(QStringLiteral("RESIM"), FieldType::Blob);
-    t.appendRow({1, QStringLiteral("FREN BALATASI ÖN"), 1234.5, 46003.25, true, qint64(1) << 40, QByteArray("\xff\xd8", 2)});
+    t.appendRow({1, QStringLiteral("FREN BALATASI ÖN"), 1234.5, 46003.25, true, qint64(1) << 40,
+                 QByteArray("\xff\xd8", 2)});
     t.appendRow({QVariant(), QString(), QVariant(), QVariant(), false, 0, QByteArray()});
     return t;
 }
 
-QByteArray frameOf(const QByteArray& body)
-{
+QByteArray frameOf(const QByteArray& body) {
     QByteArray f(4, '\0');
     qToBigEndian<quint32>(quint32(body.size()), reinterpret_cast<uchar*>(f.data()));
     return f + body;
@@ -38,19 +37,23 @@ class TestWire : public QObject {
     Q_OBJECT
 
 private slots:
-    void messageRoundTrip()
-    {
+    void messageRoundTrip() {
         Message m;
         m.op = Op::Call;
         m.method = QStringLiteral("TServerMethods1.SepetEkle2");
-        m.params = {Value{QStringLiteral("şğü")}, Value{qint64(-7)}, Value{2.5}, Value{true}, Value{},
+        m.params = {Value{QStringLiteral("şğü")},
+                    Value{qint64(-7)},
+                    Value{2.5},
+                    Value{true},
+                    Value{},
                     Value{JsonText{R"({"type":"baglantiu.TSonucBilgisi"})"}},
                     Value{std::make_shared<ColumnStore>(sampleTable())}};
         const Message back = decodeMessage(encodeMessage(m));
         QCOMPARE(back.op, Op::Call);
         QCOMPARE(back.method, m.method);
         QCOMPARE(back.params.size(), m.params.size());
-        for (size_t i = 0; i + 1 < m.params.size(); ++i) QVERIFY(back.params[i] == m.params[i]);
+        for (size_t i = 0; i + 1 < m.params.size(); ++i)
+            QVERIFY(back.params[i] == m.params[i]);
         const auto t = std::get<TablePtr>(back.params.back());
         QCOMPARE(t->rowCount, 2);
         QCOMPARE(t->columns.size(), size_t(7));
@@ -61,8 +64,7 @@ private slots:
         QCOMPARE(t->columns[6].bytesAt(0).toByteArray(), QByteArray("\xff\xd8", 2));
     }
 
-    void framesOverADevice()
-    {
+    void framesOverADevice() {
         QBuffer buf;
         buf.open(QIODevice::ReadWrite);
         writeFrame(buf, encodeMessage(errorMessage(QStringLiteral("bir"))));
@@ -72,8 +74,7 @@ private slots:
         QCOMPARE(decodeMessage(readFrame(buf, kDefaultMaxFrame, 100)).message, QStringLiteral("iki"));
     }
 
-    void coerceChecksKinds_data()
-    {
+    void coerceChecksKinds_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("which"); // index into the sample values below
         QTest::addColumn<bool>("ok");
@@ -95,12 +96,12 @@ private slots:
         QTest::newRow("table from json") << int(Kind::DataPacket) << 6 << false;
     }
 
-    void coerceChecksKinds()
-    {
+    void coerceChecksKinds() {
         QFETCH(int, kind);
         QFETCH(int, which);
         QFETCH(bool, ok);
-        const Value samples[] = {QStringLiteral("x"), qint64(5), qint64(1) << 33, 1.5, true, Value{}, JsonText{"{}"}};
+        const Value samples[] = {QStringLiteral("x"), qint64(5), qint64(1) << 33, 1.5, true, Value{},
+                                 JsonText{"{}"}};
         bool threw = false;
         try {
             const Value v = coerce(samples[which], Kind(kind), "p");
@@ -113,8 +114,7 @@ private slots:
 
     // Bytes a hostile or broken peer might send; each must raise ProtocolError (never crash,
     // never hang, never allocate what a length field claims).
-    void hostileMessages_data()
-    {
+    void hostileMessages_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("garbage") << QByteArray("\xff\xfe\xfd", 3);
@@ -153,7 +153,8 @@ private slots:
         QTest::newRow("table nulls size") << table([](ColumnStore& t) { t.columns[0].nulls.append('\0'); });
         QTest::newRow("table bad type") << table([](ColumnStore& t) { t.columns[2].type = FieldType(42); });
         QByteArray deep;
-        for (int i = 0; i < 10000; ++i) deep.append('\x81');
+        for (int i = 0; i < 10000; ++i)
+            deep.append('\x81');
         QTest::newRow("deep nesting") << QByteArray("\xa1\x66params", 8) + deep;
         QByteArray tag;
         {
@@ -193,14 +194,12 @@ private slots:
         QTest::newRow("member of another message") << foreign;
     }
 
-    void hostileMessages()
-    {
+    void hostileMessages() {
         QFETCH(QByteArray, body);
         QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeMessage(body));
     }
 
-    void hostileFrames_data()
-    {
+    void hostileFrames_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("protocolError"); // else a transport error (the peer went away)
         QTest::newRow("zero length") << QByteArray(4, '\0') << true;
@@ -208,11 +207,11 @@ private slots:
         QTest::newRow("short header") << QByteArray("\x00\x00", 2) << false;
         QTest::newRow("body cut off") << frameOf(QByteArray(100, 'x')).left(50) << false;
         // Announces 60 MiB, sends ten bytes: fails at the end of the bytes, without waiting for 60 MiB.
-        QTest::newRow("announces much, sends little") << QByteArray("\x03\xc0\x00\x00", 4) + QByteArray(10, 'x') << false;
+        QTest::newRow("announces much, sends little")
+            << QByteArray("\x03\xc0\x00\x00", 4) + QByteArray(10, 'x') << false;
     }
 
-    void hostileFrames()
-    {
+    void hostileFrames() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, protocolError);
         QBuffer buf(&bytes);

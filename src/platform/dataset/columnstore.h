@@ -30,13 +30,12 @@ int fixedWidth(FieldType t);
 struct ColumnData {
     QString name;
     FieldType type = FieldType::Text;
-    int size = 0;      // declared text size (informational), 0 when not given
-    QByteArray data;   // packed cells (fixed width) or concatenated bytes (Text, Blob)
-    QByteArray ends;   // Text/Blob only: uint32 end offset into `data` per row
-    QByteArray nulls;  // empty when no cell is null; else one bit per row, set = null
+    int size = 0;     // declared text size (informational), 0 when not given
+    QByteArray data;  // packed cells (fixed width) or concatenated bytes (Text, Blob)
+    QByteArray ends;  // Text/Blob only: uint32 end offset into `data` per row
+    QByteArray nulls; // empty when no cell is null; else one bit per row, set = null
 
-    bool isNull(qsizetype row) const
-    {
+    bool isNull(qsizetype row) const {
         return !nulls.isEmpty() && (quint8(nulls[row >> 3]) >> (row & 7)) & 1;
     }
     void setNull(qsizetype row, bool null);
@@ -62,15 +61,13 @@ struct ColumnData {
     // Appends a value converted to the column's type; an invalid QVariant appends a null.
     void appendValue(const QVariant& v, qsizetype rowIndex);
 
-    template <typename T> T load(qsizetype row) const
-    {
+    template <typename T> T load(qsizetype row) const {
         T v;
         std::memcpy(&v, data.constData() + row * qsizetype(sizeof(T)), sizeof(T));
         return v;
     }
     template <typename T> void store(T v) { data.append(reinterpret_cast<const char*>(&v), sizeof(T)); }
-    template <typename T> void storeAt(qsizetype row, T v)
-    {
+    template <typename T> void storeAt(qsizetype row, T v) {
         std::memcpy(data.data() + row * qsizetype(sizeof(T)), &v, sizeof(T));
     }
 };

@@ -207,7 +207,8 @@ void GridView::setColumnVisible(const QString& key, bool visible) {
     const bool wasHidden = m_table->isColumnHidden(c);
     m_model->setColumnVisible(c, visible);
     m_table->setColumnHidden(c, !visible);
-    if (visible && wasHidden && m_model->column(c).width > 0) m_header->resizeSection(c, m_model->column(c).width);
+    if (visible && wasHidden && m_model->column(c).width > 0)
+        m_header->resizeSection(c, m_model->column(c).width);
     m_footer->update();
 }
 

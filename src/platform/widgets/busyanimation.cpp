@@ -3,8 +3,7 @@
 #include <QPainter>
 
 BusyAnimation::BusyAnimation(QWidget* parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     setFixedSize(24, 24);
     timer_.setInterval(80);
     connect(&timer_, &QTimer::timeout, this, [this] {
@@ -14,23 +13,24 @@ BusyAnimation::BusyAnimation(QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void BusyAnimation::showAndStart()
-{
+void BusyAnimation::showAndStart() {
     show();
     timer_.start();
 }
 
-void BusyAnimation::hideAndStop()
-{
+void BusyAnimation::hideAndStop() {
     hide();
     timer_.stop();
 }
 
-void BusyAnimation::showEvent(QShowEvent*) { timer_.start(); }
-void BusyAnimation::hideEvent(QHideEvent*) { timer_.stop(); }
+void BusyAnimation::showEvent(QShowEvent*) {
+    timer_.start();
+}
+void BusyAnimation::hideEvent(QHideEvent*) {
+    timer_.stop();
+}
 
-void BusyAnimation::paintEvent(QPaintEvent*)
-{
+void BusyAnimation::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(width() / 2.0, height() / 2.0);

@@ -5,44 +5,38 @@
 #include <algorithm>
 
 MoneyBox::MoneyBox(QWidget* parent)
-    : QLineEdit(parent)
-{
+    : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setEditable(false);
     setValue(0);
     connect(this, &QLineEdit::textEdited, this, [this] { typed_ = true; });
 }
 
-double MoneyBox::value() const
-{
+double MoneyBox::value() const {
     if (!typed_) return value_;
     bool ok = false;
     const double v = parseLocaleFloat(text().trimmed(), QLocale(), &ok);
     return ok ? std::clamp(v, min_, max_) : 0.0;
 }
 
-void MoneyBox::setValue(double v)
-{
+void MoneyBox::setValue(double v) {
     value_ = std::clamp(v, min_, max_);
     typed_ = false;
     setText(formatFloat(format_, value_));
 }
 
-void MoneyBox::setDisplayFormat(const QString& format)
-{
+void MoneyBox::setDisplayFormat(const QString& format) {
     const double v = value();
     format_ = format;
     setValue(v);
 }
 
-void MoneyBox::setEditable(bool on)
-{
+void MoneyBox::setEditable(bool on) {
     setReadOnly(!on);
     setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
 }
 
-void MoneyBox::setRange(double minimum, double maximum)
-{
+void MoneyBox::setRange(double minimum, double maximum) {
     min_ = minimum;
     max_ = maximum;
 }

@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-void PictureBox::paintEvent(QPaintEvent* e)
-{
+void PictureBox::paintEvent(QPaintEvent* e) {
     const QPixmap pm = pixmap();
     if (pm.isNull()) {
         QLabel::paintEvent(e);

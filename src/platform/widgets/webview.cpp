@@ -11,11 +11,11 @@ WebView::WebView(QWidget* parent)
     : QWidget(parent)
     , note_(new QLabel(this))
     , address_(new QLineEdit(this))
-    , open_(new QPushButton(QStringLiteral("Tarayıcıda Aç"), this))
-{
+    , open_(new QPushButton(QStringLiteral("Tarayıcıda Aç"), this)) {
     auto* lay = new QVBoxLayout(this);
     note_->setWordWrap(true);
-    note_->setText(QStringLiteral("Sayfa sistem tarayıcısında açıldı. Açılmadıysa aşağıdaki düğmeyi kullanın."));
+    note_->setText(
+        QStringLiteral("Sayfa sistem tarayıcısında açıldı. Açılmadıysa aşağıdaki düğmeyi kullanın."));
     address_->setReadOnly(true);
     address_->setObjectName(QStringLiteral("adres"));
     address_->setAccessibleName(QStringLiteral("Adres"));
@@ -29,8 +29,7 @@ WebView::WebView(QWidget* parent)
     });
 }
 
-void WebView::navigate(const QString& url)
-{
+void WebView::navigate(const QString& url) {
     url_ = url;
     address_->setText(url);
     address_->setCursorPosition(0);
