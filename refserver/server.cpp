@@ -1,5 +1,7 @@
 #include "server.h"
 
+#include "listenerthread.h"
+
 #include "wire/codec.h"
 
 #include <QDateTime>
@@ -105,33 +107,6 @@ void sendAnswer(QTcpSocket& s, ServerCall& call, int timeoutMs) {
 }
 
 } // namespace
-
-// The listener lives on its own thread with its own event loop, so that accepting goes on
-// while the thread that started the server blocks (tests call the server synchronously).
-class ListenerThread : public QThread {
-public:
-    ListenerThread(std::shared_ptr<ServerContext> ctx, QThreadPool* pool)
-        : ctx_(std::move(ctx))
-        , pool_(pool) {}
-    QSemaphore ready;
-    bool ok = false;
-    quint16 port = 0;
-    QString error;
-
-protected:
-    void run() override {
-        Listener l(ctx_, pool_);
-        ok = l.listen(ctx_->options.bind, ctx_->options.port);
-        port = l.serverPort();
-        error = l.errorString();
-        ready.release();
-        if (ok) exec();
-    }
-
-private:
-    std::shared_ptr<ServerContext> ctx_;
-    QThreadPool* pool_;
-};
 
 void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx) {
     QTcpSocket s;
@@ -281,7 +256,10 @@ bool ReferenceServer::start() {
     pool_ = std::make_unique<QThreadPool>();
     pool_->setMaxThreadCount(context_->options.maxConnections + 8);
     pool_->setExpiryTimeout(30000);
-    thread_ = std::make_unique<ListenerThread>(context_, pool_.get());
+    auto* pool = pool_.get();
+    thread_ = std::make_unique<ListenerThread>(
+        [ctx = context_, pool] { return std::make_unique<Listener>(ctx, pool); }, context_->options.bind,
+        context_->options.port);
     thread_->start();
     thread_->ready.acquire();
     if (!thread_->ok) {
