@@ -3,6 +3,7 @@
 #include "handlers.h"
 
 #include <cmath>
+#include <optional>
 
 using rules::Table;
 
@@ -114,20 +115,43 @@ void checkLineTexts(ServerCall& c) {
     rules::checkLength(c.str(4), 100, QStringLiteral("Stok açıklaması"));
 }
 
+// What SepetEkle2 and SepetGuncelle2 share: the caller, the customer, the line's texts,
+// quantity, price and rates, all checked. Nothing when a value is out of range (the call then
+// answers 0).
+struct SatirIstegi {
+    Caller who;
+    int carino = 0;
+    double miktar = 0;
+    double fiyat = 0;
+    std::array<double, 4> rates{};
+};
+
+std::optional<SatirIstegi> satirIstegiOku(ServerCall& c, Sql& sql) {
+    auto bilgi = c.record<TSonucBilgisi>(0);
+    SatirIstegi r;
+    r.who = authenticate(sql, bilgi.get());
+    r.carino = c.i32(1);
+    requireCustomerFor(sql, r.who, r.carino);
+    checkLineTexts(c);
+    r.miktar = c.dbl(5);
+    r.rates = {c.dbl(8), c.dbl(11), c.dbl(12), c.dbl(13)};
+    r.fiyat = c.dbl(7);
+    if (!validQuantity(r.miktar) || !validRates(r.rates) || !validPrice(r.fiyat)) {
+        c.result = qint64(0);
+        return std::nullopt;
+    }
+    return r;
+}
+
 // SepetEkle2(bilgim, carino, stokno, barkod, stokadi, miktar, kdv, fiyat, ind1, verenid, k, ind2, ind3, ind4)
 void sepetEkle2(ServerCall& c, Sql& sql) {
-    auto bilgi = c.record<TSonucBilgisi>(0);
-    const Caller who = authenticate(sql, bilgi.get());
-    const int carino = c.i32(1);
-    requireCustomerFor(sql, who, carino);
-    checkLineTexts(c);
-    const double miktar = c.dbl(5);
-    std::array<double, 4> rates = {c.dbl(8), c.dbl(11), c.dbl(12), c.dbl(13)};
-    double fiyat = c.dbl(7);
-    if (!validQuantity(miktar) || !validRates(rates) || !validPrice(fiyat)) {
-        c.result = qint64(0);
-        return;
-    }
+    const auto istek = satirIstegiOku(c, sql);
+    if (!istek) return;
+    const Caller& who = istek->who;
+    const int carino = istek->carino;
+    const double miktar = istek->miktar;
+    std::array<double, 4> rates = istek->rates;
+    double fiyat = istek->fiyat;
     QSqlQuery s = sql.exec(
         QStringLiteral("SELECT barkod, adi, kdv, listefiyat, kampfiyat, kampanya, ekiskonto, anagrup "
                        "FROM stoklar WHERE stokno = ?"),
@@ -179,18 +203,13 @@ void sepetEkle2(ServerCall& c, Sql& sql) {
 // SepetGuncelle2(bilgim, carino, stokno, barkod, stokadi, miktar, kdv, fiyat, ind1, verenid, _sepetsirano,
 // ind2, ind3, ind4)
 void sepetGuncelle2(ServerCall& c, Sql& sql) {
-    auto bilgi = c.record<TSonucBilgisi>(0);
-    const Caller who = authenticate(sql, bilgi.get());
-    const int carino = c.i32(1);
-    requireCustomerFor(sql, who, carino);
-    checkLineTexts(c);
-    const double miktar = c.dbl(5);
-    std::array<double, 4> rates = {c.dbl(8), c.dbl(11), c.dbl(12), c.dbl(13)};
-    double fiyat = c.dbl(7);
-    if (!validQuantity(miktar) || !validRates(rates) || !validPrice(fiyat)) {
-        c.result = qint64(0);
-        return;
-    }
+    const auto istek = satirIstegiOku(c, sql);
+    if (!istek) return;
+    const Caller& who = istek->who;
+    const int carino = istek->carino;
+    const double miktar = istek->miktar;
+    std::array<double, 4> rates = istek->rates;
+    double fiyat = istek->fiyat;
     QSqlQuery l = sql.exec(QStringLiteral("SELECT birimfiyat, kdv, ind1, ind2, ind3, ind4 FROM sepet "
                                           "WHERE sirano = ? AND carino = ?"),
                            {c.i32(10), carino});
