@@ -97,11 +97,11 @@ Table stockTable(QSqlQuery& q, const CustomerRates& rates) {
         const double extra = q.value(32).toDouble();
         const double price = campaign ? camp : list;
         const auto r = itemRates(rates, q.value(19).toString(), extra, campaign);
-        const double net = rules::round2(rules::cascade(price, r));
+        const double net = rules::round2(double(rules::cascadeExact(price, r)));
         const double total = price > 0 ? rules::round2((1.0 - rules::cascade(1.0, r)) * 100.0) : 0.0;
         v << list << (campaign ? camp : 0.0) << list << price << yeni << (campaign ? 1 : 0) << r[0] << r[1]
           << r[2] << r[3] << total << rules::discountText(r) << net
-          << rules::round2(net * (1.0 + q.value(25).toDouble() / 100.0));
+          << rules::vatInclusive(net, q.value(25).toDouble());
         t.row(v);
     }
     return t;

@@ -1,5 +1,7 @@
 #include "rules.h"
 
+#include "platform/dataset/numberformat.h"
+
 #include "wire/error.h"
 
 #include <QDateTime>
@@ -83,27 +85,34 @@ QString likePattern(const QString& word) {
 }
 
 double round2(double x) {
-    const double s = x * 100.0;
-    // A relative nudge restores halves that binary storage put just below .5 (100.885 × 100).
-    const double r = std::round(s + std::copysign(std::abs(s) * 1e-12, s));
-    return r / 100.0 + 0.0; // + 0.0 turns -0 into 0
+    return roundDecimal(x, 2);
 }
 
 double cascade(double price, const std::array<double, 4>& rates) {
-    double v = price;
+    return double(cascadeExact(price, rates));
+}
+
+long double cascadeExact(long double price, const std::array<double, 4>& rates) {
+    long double v = price;
     for (double r : rates)
-        if (r > 0) v -= v * r / 100.0;
+        if (r > 0) v -= v * r / 100;
     return v;
+}
+
+double vatInclusive(double netUnit, double vat) {
+    return round2(double(netUnit * (static_cast<long double>(vat) / 100 + 1)));
 }
 
 LineAmounts priceLine(double price, double quantity, double vat, const std::array<double, 4>& rates) {
     LineAmounts a;
-    const double gross = price * quantity;
-    a.gross = round2(gross);
-    a.net = round2(cascade(gross, rates));
+    // Extended precision until each amount is rounded, as the client's preview computes it,
+    // so the stored line and the dialog agree to the cent.
+    const long double gross = static_cast<long double>(price) * quantity;
+    a.gross = round2(double(gross));
+    a.net = round2(double(cascadeExact(gross, rates)));
     a.discount = round2(a.gross - a.net);
-    a.tax = round2(a.net * vat / 100.0);
-    a.netUnit = quantity != 0 ? round2(a.net / quantity) : 0;
+    a.tax = round2(double(static_cast<long double>(a.net) * vat / 100));
+    a.netUnit = quantity != 0 ? round2(double(a.net / static_cast<long double>(quantity))) : 0;
     return a;
 }
 

@@ -27,7 +27,8 @@ QStringList searchWords(const QString& text);
 // A LIKE pattern that matches the word anywhere, with % and _ escaped by '!'.
 QString likePattern(const QString& word);
 
-// Two decimals, a half away from zero (on the decimal value, so 100.885 gives 100.89).
+// Two decimals, a half away from zero, on the decimal value as it reads with 15 significant
+// digits (so 100.885 gives 100.89 and 1e10 stays 1e10): the client's rule.
 double round2(double x);
 
 // One line priced: gross = price × quantity; the four rates applied one after another (a rate
@@ -36,8 +37,11 @@ struct LineAmounts {
     double gross = 0, discount = 0, net = 0, tax = 0, netUnit = 0;
 };
 LineAmounts priceLine(double price, double quantity, double vat, const std::array<double, 4>& rates);
+// The VAT-inclusive unit price of a net unit price, as the add-to-basket dialog shows it.
+double vatInclusive(double netUnit, double vat);
 // The net unit price of a list price after the cascade (not rounded per step).
 double cascade(double price, const std::array<double, 4>& rates);
+long double cascadeExact(long double price, const std::array<double, 4>& rates);
 // "10+5": the rates above 0 joined by '+', written without needless decimals; empty when none.
 QString discountText(const std::array<double, 4>& rates);
 // Money as Turkish readers write it: 12.345,67.

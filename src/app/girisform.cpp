@@ -119,6 +119,8 @@ Tgirisform::Tgirisform(Connection& bagim, TSonucBilgisi& bilgim, QWidget* parent
     sifre_->setObjectName(QStringLiteral("sifre"));
     sifre_->setAccessibleName(QStringLiteral("Şifre"));
     sifre_->setEchoMode(QLineEdit::Password);
+    // An asterisk for each character, whatever the desktop style would draw.
+    sifre_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     sifre_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     sEtiket->setBuddy(sifre_);
     for (auto* e : {kullanici_, sifre_}) {
@@ -324,7 +326,9 @@ void Tgirisform::Devamet(const QString& i) {
     });
 }
 
-bool OturumAc(Connection& bagim, TSonucBilgisi& bilgim, const QString& idsi) {
+bool OturumAc(Connection& bagim, TSonucBilgisi& bilgim, const QString& idsi, const QString& ipAdresi) {
+    // The address the dialog's own lookup found; the server's record does not carry it.
+    const QString ilkDisip = bilgim.Disip();
     auto klon = bagim.clone();
     if (!Baglan(*klon, false)) return false;
     try {
@@ -334,7 +338,9 @@ bool OturumAc(Connection& bagim, TSonucBilgisi& bilgim, const QString& idsi) {
         bilgim.Kopyala(*kayit);
     } catch (...) {
         const QString mesaj = errorMessage(std::current_exception());
-        RunOnUi([&] { QMessageBox::information(nullptr, QCoreApplication::applicationName(), mesaj); });
+        RunOnUi([&] {
+            DuzMesajKutusu(QMessageBox::Information, QCoreApplication::applicationName(), mesaj, nullptr);
+        });
         return false;
     }
     klon->close();
@@ -343,6 +349,8 @@ bool OturumAc(Connection& bagim, TSonucBilgisi& bilgim, const QString& idsi) {
     bilgim.SetBilgisayarKullanici(KullaniciAdiAl());
     bilgim.SetIcip(YerelIpAl());
     bilgim.SetBILGISAYARID(BilgisayarIdAl());
-    bilgim.SetDisip(DisIpAl(deployment().ipEchoUrl));
+    // A second lookup that fails keeps the first one's address: a correct login goes on.
+    const QString disip = DisIpAl(ipAdresi.isEmpty() ? deployment().ipEchoUrl : ipAdresi);
+    bilgim.SetDisip(disip.trimmed().isEmpty() ? ilkDisip : disip);
     return true;
 }

@@ -24,7 +24,7 @@ QString DisIpAl(const QString& adres, int sinirMs = 20000);
 // The login's second step, on a worker: fetches the account bound to `idsi` into `bilgim`
 // and then sets this computer's own identity fields. False when the server could not be
 // reached or sent no record.
-bool OturumAc(Connection& bagim, TSonucBilgisi& bilgim, const QString& idsi);
+bool OturumAc(Connection& bagim, TSonucBilgisi& bilgim, const QString& idsi, const QString& ipAdresi = {});
 
 class Tgirisform : public QDialog {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "stil.h"
 
+#include "common/utils.h"
 #include "server/async.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ void UygulamayiHazirla(QApplication& app) {
     StilUygula(app);
     // Errors no screen caught are shown with their own message.
     setDefaultErrorDisplay([](std::exception_ptr e) {
-        QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), errorMessage(e));
+        DuzMesajKutusu(QMessageBox::Critical, QApplication::applicationName(), errorMessage(e),
+                       QApplication::activeWindow());
     });
 }

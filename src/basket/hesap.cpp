@@ -33,6 +33,8 @@ SatirOnizleme Hesapla(double birimFiyat, const QString& adetMetni, const std::ar
     const IndirimSonucu s = IndirimHesapla(brut, oranlar, q);
     SatirOnizleme o;
     o.indirimTutari = double(s.indirim);
+    o.net = double(s.net);
+    o.netBirim = double(s.netBirim);
     o.kdvDahilBirim = IkiHaneYuvarla(double(s.netBirim * (static_cast<long double>(kdvOran) / 100 + 1)));
     // The line amount uses the rounded unit price just shown.
     o.genelTutar = IkiHaneYuvarla(double(static_cast<long double>(o.kdvDahilBirim) * q));

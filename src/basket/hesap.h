@@ -24,6 +24,8 @@ struct SatirOnizleme {
     double indirimTutari = 0; // indtutar
     double kdvDahilBirim = 0; // kdvdahiltutar
     double genelTutar = 0;    // geneltutar
+    double net = 0;           // the line's net amount, as the server stores it
+    double netBirim = 0;      // the net unit price
 };
 // The quantity text is read as a whole number; a text that is not one counts as 1.
 SatirOnizleme Hesapla(double birimFiyat, const QString& adetMetni, const std::array<double, 4>& oranlar,

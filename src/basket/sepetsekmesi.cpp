@@ -306,9 +306,17 @@ void SepetSekmesi::yukle(wire::TablePtr tablo) {
 }
 
 void SepetSekmesi::Gosterildi() {
-    // A load already running fills the basket; a second one would only race it.
-    if (yukleniyor_ > 0) return;
+    // The overdue warning always belongs to the customer now chosen: an earlier customer's,
+    // still on screen or still on its way, must not stay or reach the order confirmation.
     lbluyarbakiye_->clear();
+    if (yukleniyor_ > 0) {
+        // A load already running fills the basket; a second one would only race it. When the
+        // customer has changed meanwhile, its result is dropped and the basket loaded again.
+        CariBakiyeUyariBak();
+        if (yukCarino_ != ana().sbilgi().CARINO()) tekrarYukle_ = true;
+        return;
+    }
+    tekrarYukle_ = false;
     auto* gif = ana().mesgulAnimasyonu(Sekme::Sepet);
     if (gif) gif->showAndStart();
     cxGrid2_->setEnabled(false);
@@ -321,6 +329,7 @@ void SepetSekmesi::Gosterildi() {
     auto tablo = std::make_shared<wire::TablePtr>();
     std::shared_ptr<Connection> klon = ana().bagc().clone();
     const qint32 carino = ana().sbilgi().CARINO();
+    yukCarino_ = carino;
     Async([tablo, klon, carino] {
         // The connection's failure message is shown by the connect routine itself.
         if (!Baglan(*klon, true)) return;
@@ -330,6 +339,14 @@ void SepetSekmesi::Gosterildi() {
     }).Await([self = QPointer<SepetSekmesi>(this), tablo, no, gif] {
         if (!self) return;
         --self->yukleniyor_;
+        if (self->tekrarYukle_) {
+            // Another customer was chosen while this one's basket was on its way.
+            self->tekrarYukle_ = false;
+            self->cxGrid2_->attach();
+            self->cxGrid2_->endUpdate();
+            self->Gosterildi();
+            return;
+        }
         if (no == self->yuklemeNo_) self->yukle(*tablo);
         self->ana().sekmeBasligiYaz(Sekme::Sepet,
                                     QString::number(self->sepet_.recordCount()) + QStringLiteral("=Sepet"));
@@ -405,45 +422,49 @@ void SepetSekmesi::CariBakiyeUyariBak() {
 
 // --- marks --------------------------------------------------------------------------------
 
-bool SepetSekmesi::SecimGonder(int sirano, int secim) {
+QString SepetSekmesi::SecimGonder(int sirano, int secim) {
     auto klon = ana().bagc().clone();
     // Silent: when marks cannot be sent, the caller says so once for all of them.
-    if (!Baglan(*klon, false)) return false;
+    if (!Baglan(*klon, false)) return kBaglanamadiMesaji;
     try {
         TServerMethods1Client proxy(klon.get());
         proxy.SepetSecimGuncelle(sirano, secim);
+    } catch (const wire::ServerError& e) {
+        // The server ran the call and refused the mark (a line already ordered, say): its
+        // own words tell the user why.
+        return e.message();
     } catch (const wire::Error&) {
-        return false;
+        return kBaglanamadiMesaji;
     }
     klon->close();
-    return true;
+    return {};
 }
 
 void SepetSekmesi::isaretle(const QList<int>& satirlar, int isaret) {
     const int sec = sepet_.fieldIndex(u"SEC");
     const int sira = sepet_.fieldIndex(u"SIRANO");
     if (sec < 0 || sira < 0) return;
-    bool gonderilemedi = false;
+    QString hataMesaji;
     for (int kayit : satirlar) {
         sepet_.setRecNo(kayit);
         const int eski = sepet_.field(sec).asInteger();
         sepet_.edit();
         sepet_.field(sec).setValue(isaret);
         sepet_.post();
-        if (!SecimGonder(sepet_.field(sira).asInteger(), isaret)) {
+        hataMesaji = SecimGonder(sepet_.field(sira).asInteger(), isaret);
+        if (!hataMesaji.isEmpty()) {
             // The server keeps the old mark, so the screen does too: the order is made from
             // the marks the server holds, and the user must see those.
             sepet_.setRecNo(kayit);
             sepet_.edit();
             sepet_.field(sec).setValue(eski);
             sepet_.post();
-            gonderilemedi = true;
             break;
         }
     }
     SepetToplamlariYaz();
-    if (gonderilemedi)
-        MesajVer(kBaglanamadiMesaji, MesajTipi::Hata, QMessageBox::Ok, 0, QMessageBox::Ok, ana().pencere());
+    if (!hataMesaji.isEmpty())
+        MesajVer(hataMesaji, MesajTipi::Hata, QMessageBox::Ok, 0, QMessageBox::Ok, ana().pencere());
 }
 
 void SepetSekmesi::Deitir1Click() {
@@ -587,7 +608,7 @@ void SepetSekmesi::SatiriEkle(Sekme kaynak, Dataset& v, int stokno) {
 
     if (dialogGoster(*d) != QDialog::Accepted) return;
     bool ok = false;
-    const double miktar = parseLocaleFloat(d->adetMetni().trimmed(), QLocale(), &ok);
+    const double miktar = d->gonderilecekMiktar(&ok);
     if (!ok)
         throw std::runtime_error(
             QStringLiteral("'%1' geçerli bir miktar değil").arg(d->adetMetni()).toStdString());
@@ -629,7 +650,7 @@ void SepetSekmesi::SepetSatiriDegistir(int sirano) {
     d.model->setText(metinAl(sepet_, u"MODEL"));
     d.kdvoran = sayiAl(sepet_, u"KDV");
     d.birimfiyat->setValue(sayiAl(sepet_, u"BIRIMFIYAT"));
-    d.adet->setValue(int(sayiAl(sepet_, u"MIKTAR")));
+    d.ilkMiktar(sayiAl(sepet_, u"MIKTAR"));
     // The preview carries the line's own rates (read-only), so its amounts are the server's.
     d.edindirim1->setValue(oranlar[0]);
     d.edindirim2->setValue(oranlar[1]);
@@ -639,7 +660,7 @@ void SepetSekmesi::SepetSatiriDegistir(int sirano) {
 
     if (dialogGoster(d) != QDialog::Accepted) return;
     bool ok = false;
-    const double miktar = parseLocaleFloat(d.adetMetni().trimmed(), QLocale(), &ok);
+    const double miktar = d.gonderilecekMiktar(&ok);
     if (!ok)
         throw std::runtime_error(
             QStringLiteral("'%1' geçerli bir miktar değil").arg(d.adetMetni()).toStdString());

@@ -65,7 +65,7 @@ private:
     void SatiriEkle(Sekme kaynak, Dataset& kaynakVeri, int stokno);
     void SepetSatiriEkle(Dataset& kaynak, double miktar, double fiyat, const std::array<double, 4>& ind);
     void SepetSatiriGuncelle(int sirano, double miktar, double fiyat);
-    bool SecimGonder(int sirano, int secim);
+    QString SecimGonder(int sirano, int secim);
     void isaretle(const QList<int>& satirlar, int isaret);
     void CariBakiyeUyariBak();
     bool SiparisGonder(int KN, int kt, const QString& aciklama, int td);
@@ -92,4 +92,6 @@ private:
     // Every load takes a number; only the newest one's result is shown.
     int yuklemeNo_ = 0;
     int uyariNo_ = 0;
+    qint32 yukCarino_ = 0;     // the customer whose basket the running load fetches
+    bool tekrarYukle_ = false; // the customer changed during the load: load again after it
 };

@@ -3,6 +3,8 @@
 #include "catalogue/asyncresim.h"
 #include "common/endpoints.h"
 #include "common/simgeler.h"
+#include "common/utils.h"
+#include "platform/dataset/numberformat.h"
 #include "platform/widgets/moneybox.h"
 #include "platform/widgets/picturebox.h"
 
@@ -29,6 +31,11 @@ MoneyBox* paraKutusu(QWidget* parent, const char* ad) {
     return m;
 }
 
+} // namespace
+
+namespace {
+// The largest quantity the server takes for one line.
+constexpr int kEnCokMiktar = 10000;
 } // namespace
 
 QValidator::State AdetKutusu::validate(QString& text, int& pos) const {
@@ -114,7 +121,7 @@ void Tstokayarinti::kur() {
     adet = new AdetKutusu(this);
     adet->setObjectName(QStringLiteral("adet"));
     adet->setAccessibleName(QStringLiteral("Adet"));
-    adet->setRange(1, 10000);
+    adet->setRange(1, kEnCokMiktar);
     adet->setValue(1);
     QFont af = adet->font();
     af.setPixelSize(20);
@@ -159,7 +166,10 @@ void Tstokayarinti::kur() {
 
     connect(ParcaliTus1, &QPushButton::clicked, this, &QDialog::accept);
     connect(ParcaliTus2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(adet, &QSpinBox::textChanged, this, [this] { Hesapla(); });
+    connect(adet, &QSpinBox::textChanged, this, [this] {
+        adetDegisti_ = true;
+        Hesapla();
+    });
     for (QWidget* w : {static_cast<QWidget*>(birimfiyat), static_cast<QWidget*>(indtutar),
                        static_cast<QWidget*>(kdvdahiltutar), static_cast<QWidget*>(geneltutar),
                        static_cast<QWidget*>(edindirim1), static_cast<QWidget*>(edindirim2),
@@ -177,7 +187,35 @@ QString Tstokayarinti::adetMetni() const {
     return kabulEdildi_ ? kabulAdedi_ : adet->metinKutusu()->text();
 }
 
+void Tstokayarinti::ilkMiktar(double miktar) {
+    adet->setValue(int(miktar));
+    ilkMiktar_ = miktar;
+    ilkMiktarVar_ = true;
+    adetDegisti_ = false;
+}
+
+double Tstokayarinti::gonderilecekMiktar(bool* ok) const {
+    if (ilkMiktarVar_ && !adetDegisti_) {
+        if (ok) *ok = true;
+        return ilkMiktar_;
+    }
+    return parseLocaleFloat(adetMetni().trimmed(), QLocale(), ok);
+}
+
 void Tstokayarinti::accept() {
+    bool ok = false;
+    const double miktar = gonderilecekMiktar(&ok);
+    QString uyari;
+    if (!ok)
+        uyari = QStringLiteral("Lütfen miktarı sayı olarak giriniz !");
+    else if (!(miktar > 0) || miktar > kEnCokMiktar)
+        uyari = QStringLiteral("Miktar 0'dan büyük ve en çok %1 olmalıdır !").arg(kEnCokMiktar);
+    if (!uyari.isEmpty()) {
+        MesajVer(uyari, MesajTipi::Uyari, QMessageBox::Ok, 0, QMessageBox::Ok, this);
+        adet->setFocus();
+        adet->selectAll();
+        return;
+    }
     kabulAdedi_ = adet->metinKutusu()->text();
     kabulEdildi_ = true;
     QDialog::accept();

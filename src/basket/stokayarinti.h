@@ -65,6 +65,14 @@ public:
     // The quantity as typed (the box's raw text); once accepted, the text at that moment, before
     // the box tidies it up on losing focus.
     QString adetMetni() const;
+    // A basket line's own quantity, which may be fractional: the box shows it as a whole number,
+    // and it is sent back unchanged unless the user changes the box.
+    void ilkMiktar(double miktar);
+    // The quantity to send: the line's own while the box is untouched, else the text read as a
+    // decimal number under the user's settings (ok false when it is none).
+    double gonderilecekMiktar(bool* ok) const;
+    // Refuses, with a message, a quantity the server would not take (not a number, 0 or less,
+    // more than 10000); the dialog then stays open.
     void accept() override;
     // Makes the price and the rates editable (representatives).
     void duzenlenebilir(bool fiyat, bool oranPaneli);
@@ -81,4 +89,7 @@ private:
     int stokno_ = 0;
     QString kabulAdedi_;
     bool kabulEdildi_ = false;
+    double ilkMiktar_ = 0;
+    bool ilkMiktarVar_ = false;
+    bool adetDegisti_ = false;
 };

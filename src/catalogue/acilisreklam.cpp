@@ -222,14 +222,15 @@ void Tacilisreklam::SayfaYaz() {
 }
 
 void Tacilisreklam::Button1Click() {
-    if (sirasi_ == 1) return;
+    if (sirasi_ <= 1) return;
     --sirasi_;
     REsimGoster(sirasi_);
     SayfaYaz();
 }
 
 void Tacilisreklam::Button2Click() {
-    if (sirasi_ == adet_) return;
+    // Before the count has arrived (0) there is no next page to go to.
+    if (sirasi_ >= adet_) return;
     ++sirasi_;
     REsimGoster(sirasi_);
     SayfaYaz();
@@ -247,6 +248,21 @@ void Tacilisreklam::cxImage1Click() {
 }
 
 bool Tacilisreklam::FormKeyDown(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        // A modifier pressed alone (on its way to a combination) closes nothing.
+        return false;
+    default:
+        break;
+    }
     if (e->key() == Qt::Key_Left)
         Button1Click();
     else if (e->key() == Qt::Key_Right)

@@ -94,9 +94,14 @@ void UrunListesiSekmesi::YuklemeBitti(bool hata, wire::TablePtr tablo) {
 }
 
 void UrunListesiSekmesi::KullaniciTipiUygula(int tip) {
-    if (tip == 1 || tip == 2)
-        for (const char* alan : {"KALAN", "ALINANSIPARIS", "VERILENSIPARIS"})
-            grid_->setColumnVisible(QLatin1String(alan), true);
+    // The remaining stock and the order figures are the distributor's own: shown and offered
+    // to representatives, hidden from dealers and workshops and withdrawn from their chooser.
+    if (tip < 1 || tip > 4) return;
+    const bool temsilci = tip == 1 || tip == 2;
+    for (const char* alan : {"KALAN", "ALINANSIPARIS", "VERILENSIPARIS"}) {
+        grid_->setColumnVisible(QLatin1String(alan), temsilci);
+        grid_->setColumnOffered(QLatin1String(alan), temsilci);
+    }
 }
 
 void UrunListesiSekmesi::SutunAgirlikYay() {

@@ -113,8 +113,17 @@ QMessageBox::StandardButton MesajVer(const QString& text, MesajTipi tip, QMessag
     return cevap == QMessageBox::NoButton ? QMessageBox::Cancel : cevap;
 }
 
+void DuzMesajKutusu(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent ? parent : QApplication::activeWindow());
+    QFont font = box.font();
+    font.setPointSize(kMesajYaziBoyu);
+    box.setFont(font);
+    dugmeAdlariniVer(box);
+    box.exec();
+}
+
 void UyariKutusu(const QString& text, QWidget* parent) {
-    QMessageBox::warning(parent, QStringLiteral("Uyarı"), text, QMessageBox::Ok);
+    DuzMesajKutusu(QMessageBox::Warning, QStringLiteral("Uyarı"), text, parent);
 }
 
 bool Baglan(Connection& c, bool mesajGoster) {

@@ -28,6 +28,10 @@ QMessageBox::StandardButton MesajVer(const QString& text, MesajTipi tip, QMessag
                                      int helpContext, QMessageBox::StandardButton defaultButton,
                                      QWidget* parent = nullptr);
 
+// The desktop's plain message box (one OK button) in the same message font as MesajVer's: the
+// default error display, the update's error and the login's server error use it.
+void DuzMesajKutusu(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent);
+
 // The desktop's plain warning box (OK, caption "Uyarı"), as the login's empty-field checks use.
 void UyariKutusu(const QString& text, QWidget* parent);
 

@@ -437,9 +437,16 @@ void Tseccari::CariTopluAlacakVadeleri1Click() {
 
 void Tseccari::RaporAl(int r, int c, const QString& s, double d1, double d2) {
     const QString yol = raporYolu(r, c);
-    // An old report of the same name never opens in place of a failed one.
-    if (QFile::exists(yol)) QFile::remove(yol);
+    // An old report of the same name never opens in place of a failed one: it goes first, and
+    // when it cannot go (another program holds it, or the folder is read-only) the user is told.
+    if (QFileInfo::exists(yol) && (!QFile::remove(yol) || QFileInfo::exists(yol))) {
+        MesajVer(QStringLiteral("Eski rapor dosyası silinemedi, başka bir program kullanıyor olabilir:\r\n") +
+                     QDir::toNativeSeparators(yol),
+                 MesajTipi::Hata, QMessageBox::Ok, 0, QMessageBox::Ok, this);
+        return;
+    }
     QDir().mkpath(QFileInfo(yol).path()); // a new account may have no documents folder yet
+    bool yazildi = false;
     korunmasiz([&] {
         bag_.open();
         try {
@@ -461,7 +468,7 @@ void Tseccari::RaporAl(int r, int c, const QString& s, double d1, double d2) {
                     }
                     // Written only when every announced byte arrived.
                     if (okunan == size)
-                        dosya.commit();
+                        yazildi = dosya.commit();
                     else
                         dosya.cancelWriting();
                 }
@@ -471,7 +478,8 @@ void Tseccari::RaporAl(int r, int c, const QString& s, double d1, double d2) {
         }
         bag_.close();
     });
-    if (QFile::exists(yol)) os::shellOpen(yol);
+    // Only the file this fetch wrote is opened.
+    if (yazildi) os::shellOpen(yol);
 }
 
 // --- the date dialog ------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "dosyaindir.h"
 
 #include "common/deployment.h"
+#include "common/utils.h"
 #include "platform/os/os.h"
 
 #include <QCoreApplication>
@@ -140,8 +141,8 @@ void Tdosyaindir::GuncellemeIndir() {
 }
 
 void Tdosyaindir::Basarisiz(const QString& hata) {
-    QMessageBox::critical(this, QCoreApplication::applicationName(),
-                          QStringLiteral("Hata Oluştu !\r\nHata: ") + hata);
+    DuzMesajKutusu(QMessageBox::Critical, QCoreApplication::applicationName(),
+                   QStringLiteral("Hata Oluştu !\r\nHata: ") + hata, this);
     os::endProcess(0);
     done(QDialog::Rejected);
 }

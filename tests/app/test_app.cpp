@@ -11,6 +11,7 @@
 #include "files/formistekyeni.h"
 #include "platform/widgets/marquee.h"
 #include "platform/widgets/webview.h"
+#include "server/async.h"
 #include "testortami.h"
 
 #include <QAction>
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
@@ -237,6 +240,40 @@ private slots:
         if (ayar == 3) QVERIFY(ortam.sunucuyuBaslat());
     }
 
+    // The account step's own lookup of the outside address fails (the echo service answers 503
+    // from now on): the login goes on with the address the dialog's first lookup found.
+    void aFailingSecondLookupKeepsTheFirstAddress() {
+        QTcpServer echo;
+        QVERIFY(echo.listen(QHostAddress::LocalHost));
+        int cevaplanan = 0;
+        connect(&echo, &QTcpServer::newConnection, &echo, [&] {
+            while (QTcpSocket* s = echo.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [s, &cevaplanan] {
+                    s->readAll();
+                    s->write(
+                        "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                    s->disconnectFromHost();
+                    ++cevaplanan;
+                });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+        ortam.kimligiBagla(QStringLiteral("BAYI"));
+        Connection bagc;
+        baglantiyiAyarla(bagc);
+        TSonucBilgisi bilgi;
+        bilgi.SetDisip(QStringLiteral("203.0.113.7"));
+        bool sonuc = false;
+        bool bitti = false;
+        const QString adres = QStringLiteral("http://127.0.0.1:%1/ip").arg(echo.serverPort());
+        Async([&] { sonuc = OturumAc(bagc, bilgi, BilgisayarIdAl(), adres); }).Await([&] { bitti = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(bitti, 40000);
+        QVERIFY(sonuc);
+        QVERIFY(cevaplanan > 0);
+        QCOMPARE(bilgi.ADI(), QStringLiteral("BAYI"));
+        QCOMPARE(bilgi.Disip(), QStringLiteral("203.0.113.7"));
+    }
+
     void rememberMe() {
         ayarDosyasiniSil();
         ortam.kimligiBagla(QStringLiteral("BAYI"));
@@ -341,7 +378,7 @@ private slots:
         QFile::remove(ortam.kurulumDosyasi());
         QFile::remove(Tdosyaindir::yerelDosya());
         QString mesaj;
-        SonrakiPencereyiCevapla(QStringLiteral("OK"), &mesaj, 20000);
+        SonrakiPencereyiCevapla(QStringLiteral("Tamam"), &mesaj, 20000);
         Tdosyaindir d(nullptr, 6);
         d.show();
         QTRY_COMPARE_WITH_TIMEOUT(ortam.bitisler, QList<int>{0}, 20000);

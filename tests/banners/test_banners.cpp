@@ -495,6 +495,46 @@ private slots:
         delete w;
     }
 
+    void modifierKeysAloneKeepTheWindow_data() {
+        QTest::addColumn<int>("tus");
+        QTest::newRow("Shift") << int(Qt::Key_Shift);
+        QTest::newRow("Ctrl") << int(Qt::Key_Control);
+        QTest::newRow("Alt") << int(Qt::Key_Alt);
+        QTest::newRow("AltGr") << int(Qt::Key_AltGr);
+        QTest::newRow("Meta") << int(Qt::Key_Meta);
+        QTest::newRow("Caps Lock") << int(Qt::Key_CapsLock);
+    }
+
+    void modifierKeysAloneKeepTheWindow() {
+        QFETCH(int, tus);
+        QPointer<Tacilisreklam> w = yeniPencere();
+        QVERIFY(yuklendi(*w));
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Sent as a bare key event: QTest has no text for a modifier alone.
+        QKeyEvent basildi(QEvent::KeyPress, tus, Qt::NoModifier);
+        QApplication::sendEvent(w->findChild<QPushButton*>(QStringLiteral("Button1xxx")), &basildi);
+        QVERIFY(w->isVisible());
+        delete w;
+    }
+
+    // Keys pressed before the count has arrived, and pressed again and again, never page past it.
+    void nextPageStaysWithinTheCount() {
+        QPointer<Tacilisreklam> w = yeniPencere();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        for (int i = 0; i < 8; ++i)
+            w->Button2Click(); // the count (5) may not be known yet
+        QVERIFY(w->sirasi() <= qMax(1, w->adet()));
+        QVERIFY(yuklendi(*w));
+        for (int i = 0; i < 8; ++i) {
+            w->Button2Click();
+            QVERIFY(w->sirasi() <= 5);
+        }
+        QVERIFY(yuklendi(*w));
+        QCOMPARE(w->sirasi(), 5);
+        QCOMPARE(etiket(*w, "Label2"), QStringLiteral("5 / 5"));
+        delete w;
+    }
+
     void pictureClick_data() {
         QTest::addColumn<int>("sayfa");
         QTest::addColumn<int>("sonuc");

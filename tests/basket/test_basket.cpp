@@ -303,6 +303,104 @@ private slots:
         QVERIFY(ortam.sunucuyuBaslat());
     }
 
+    void aMarkTheServerRefusedShowsItsReason() {
+        sepetiBosalt();
+        sepet()->SepetiAl();
+        stoktanEkle(QStringLiteral("1"));
+        const int sirano = sepet()->sepet().fieldByName(u"SIRANO").asInteger();
+        sepetiBosalt(); // the line is gone on the server (ordered from another computer, say)
+        QString mesaj;
+        SonrakiPencereyiCevapla(QStringLiteral("Tamam"), &mesaj);
+        sepet()->Button5Click();
+        QCOMPARE(mesaj, QStringLiteral("Sepet satırı bulunamadı: %1").arg(sirano));
+    }
+
+    // A basket line of 2.5 opened and accepted untouched keeps its 2.5; changed, it takes the
+    // new quantity.
+    void aFractionalQuantityChangesOnlyWhenChanged() {
+        sepetiBosalt();
+        sepet()->SepetiAl();
+        const int stokno = stoktanEkle(QStringLiteral("1"));
+        ortam.sql(QStringLiteral("UPDATE sepet SET miktar = 2.5 WHERE carino = ?"), {carino()});
+        sepet()->SepetiAl();
+        auto miktar = [&] {
+            return ortam.sqlDeger(QStringLiteral("SELECT miktar FROM sepet WHERE carino = ?"), {carino()})
+                .toDouble();
+        };
+        sepet()->setDialogGoster([](Tstokayarinti& d) {
+            d.show();
+            QTest::keyClick(d.adet->metinKutusu(), Qt::Key_Return);
+            return d.result();
+        });
+        f->SepeteEkleVeyaDegistir(Sekme::StokListesi, stokno);
+        QCOMPARE(miktar(), 2.5);
+        sepet()->setDialogGoster([](Tstokayarinti& d) {
+            d.show();
+            d.adet->metinKutusu()->selectAll();
+            QTest::keyClicks(d.adet->metinKutusu(), QStringLiteral("4"));
+            QTest::keyClick(d.adet->metinKutusu(), Qt::Key_Return);
+            return d.result();
+        });
+        f->SepeteEkleVeyaDegistir(Sekme::StokListesi, stokno);
+        sepet()->setDialogGoster({});
+        QCOMPARE(miktar(), 4.0);
+    }
+
+    void aQuantityTheServerRefusesIsSaidInTheDialog_data() {
+        QTest::addColumn<QString>("adet");
+        QTest::addColumn<QString>("uyari");
+        const QString sinir = QStringLiteral("Miktar 0'dan büyük ve en çok 10000 olmalıdır !");
+        QTest::newRow("zero") << "0" << sinir;
+        QTest::newRow("above 10000") << "10001" << sinir;
+        QTest::newRow("not a number") << "iki"
+                                      << "Lütfen miktarı sayı olarak giriniz !";
+        QTest::newRow("10000 is taken") << "10000"
+                                        << "";
+    }
+
+    void aQuantityTheServerRefusesIsSaidInTheDialog() {
+        QFETCH(QString, adet);
+        QFETCH(QString, uyari);
+        Tstokayarinti d;
+        d.show();
+        d.adet->metinKutusu()->setText(adet);
+        QString mesaj;
+        if (!uyari.isEmpty()) SonrakiPencereyiCevapla(QStringLiteral("Tamam"), &mesaj);
+        QTest::mouseClick(static_cast<QWidget*>(d.ParcaliTus1), Qt::LeftButton);
+        QCOMPARE(mesaj, uyari);
+        QCOMPARE(d.isVisible(), !uyari.isEmpty());
+        QCOMPARE(d.result(), uyari.isEmpty() ? int(QDialog::Accepted) : 0);
+    }
+
+    // Shown again for another customer while the first one's load still runs: neither the first
+    // customer's basket nor his overdue warning stays.
+    void aQuickCustomerChangeLeavesNothingOfTheFirst() {
+        const int ilk = carino();
+        const int ikinci = 1002;
+        ortam.sql(QStringLiteral("DELETE FROM sepet WHERE carino IN (?, ?)"), {ilk, ikinci});
+        stoktanEkle(QStringLiteral("1"));
+        auto* uyari = sepet()->findChild<QLabel*>(QStringLiteral("lbluyarbakiye"));
+        QVERIFY(uyari);
+        uyari->setText(QStringLiteral("ESKİ UYARI"));
+        sepet()->Gosterildi();
+        f->sbilgi().SetCARINO(ikinci);
+        sepet()->Gosterildi();
+        QVERIFY(uyari->text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!sepet()->yukleniyor(), 20000);
+        QCOMPARE(sepet()->sepet().recordCount(), 0); // the second customer's empty basket
+        const QString beklenen = [&] {
+            Connection c;
+            c.params()[QLatin1String(Connection::kHostName)] = QStringLiteral("127.0.0.1");
+            c.params()[QLatin1String(Connection::kPort)] = QString::number(ortam.sunucuKapisi());
+            c.open();
+            TServerMethods1Client p(&c);
+            return p.CariVadeGunGecmismiBul(ikinci);
+        }();
+        QTRY_COMPARE_WITH_TIMEOUT(uyari->text(), beklenen, 20000);
+        f->sbilgi().SetCARINO(ilk);
+        sepet()->SepetiAl();
+    }
+
     void deleteSendsBarcodeAndDescription() {
         sepetiBosalt();
         sepet()->SepetiAl();

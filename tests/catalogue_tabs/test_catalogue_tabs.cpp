@@ -23,6 +23,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMovie>
 #include <QNetworkAccessManager>
 #include <QTabWidget>
@@ -434,8 +435,16 @@ private slots:
         f.KullaniciTipiDuzeni();
         for (Sekme s : {Sekme::YeniStoklar, Sekme::Kampanyali}) {
             GridView* g = urunSekmesi(f, s)->grid();
-            for (const char* alan : {"KALAN", "ALINANSIPARIS", "VERILENSIPARIS"})
+            for (const char* alan : {"KALAN", "ALINANSIPARIS", "VERILENSIPARIS"}) {
                 QCOMPARE(g->isColumnVisible(QLatin1String(alan)), kalan);
+                QCOMPARE(g->column(QString::fromLatin1(alan))->offeredToChooser, kalan);
+            }
+            // The chooser itself offers no column the layout withheld.
+            std::unique_ptr<QMenu> secici(g->createColumnChooserMenu());
+            QStringList sunulanlar;
+            for (QAction* a : secici->actions())
+                sunulanlar << a->text();
+            QCOMPARE(sunulanlar.contains(QStringLiteral("KALAN"), Qt::CaseInsensitive), kalan);
         }
         GridView* yeni = urunSekmesi(f, Sekme::YeniStoklar)->grid();
         for (const char* alan : {"K", "KAMPFIYAT"}) {

@@ -192,6 +192,12 @@ void TestMesaj::warningBox() {
     QCOMPARE(answerer.seen()[0].title, QStringLiteral("Uyarı"));
     QCOMPARE(answerer.seen()[0].text, QStringLiteral("Kullanıcı adı boş olamaz"));
     QCOMPARE(answerer.seen()[0].icon, QMessageBox::Warning);
+    // The same message font as MesajVer's boxes.
+    QCOMPARE(answerer.seen()[0].pointSize, kMesajYaziBoyu);
+    DuzMesajKutusu(QMessageBox::Critical, QStringLiteral("Kolvera B2B"), QStringLiteral("Hata"), nullptr);
+    QCOMPARE(answerer.seen().size(), 2);
+    QCOMPARE(answerer.seen()[1].pointSize, kMesajYaziBoyu);
+    QCOMPARE(answerer.seen()[1].icon, QMessageBox::Critical);
 }
 
 QTEST_MAIN(TestMesaj)

@@ -248,6 +248,23 @@ private slots:
         }
     }
 
+    // An old report that cannot be removed (here a folder of that name stands in for a file
+    // another program holds) is said so, and nothing old is opened in place of the new one.
+    void anOldReportThatCannotGoIsSaidSo() {
+        Yerine y(ortam.uygulama().dispatcher, "RaporGetir",
+                 [&](ServerCall& c) { c.setStream(QByteArray("%PDF-1.4\nyeni")); });
+        const QString yol = Tseccari::raporYolu(6, 121);
+        QVERIFY(QDir().mkpath(yol + QStringLiteral("/icerik")));
+        ortam.acilanlar.clear();
+        Tseccari s(f->bagc(), f->sbilgi());
+        QString mesaj;
+        SonrakiPencereyiCevapla(QStringLiteral("Tamam"), &mesaj);
+        s.RaporAl(6, 121, QStringLiteral("Ayşe"), 46000, 46000);
+        QVERIFY(mesaj.startsWith(QStringLiteral("Eski rapor dosyası silinemedi")));
+        QVERIFY(ortam.acilanlar.isEmpty());
+        QDir(yol).removeRecursively();
+    }
+
     void vazgecEndsTheProgram() {
         Tseccari s(f->bagc(), f->sbilgi());
         s.findChild<QPushButton*>(QStringLiteral("Button2"))->click();

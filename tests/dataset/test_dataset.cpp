@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "support/yuvarlamaornekleri.h"
+
 #include <climits>
 #include <memory>
 
@@ -709,10 +711,14 @@ void TestDataset::formatFloat_data() {
                                               << "0.00" << 150.125 << "150,13";
     QTest::newRow("tr negative tie rounds away") << "tr"
                                                  << "0.00" << -0.125 << "-0,13";
-    QTest::newRow("tr binary below half") << "tr"
-                                          << "0.00" << 1.005 << "1,00";
-    QTest::newRow("tr binary below half 2") << "tr"
-                                            << "0.00" << 2.675 << "2,67";
+    QTest::newRow("tr decimal half stored below") << "tr"
+                                                  << "0.00" << 1.005 << "1,01";
+    QTest::newRow("tr decimal half stored below 2") << "tr"
+                                                    << "#,###,##0.00" << 2.675 << "2,68";
+    QTest::newRow("tr decimal half thousands") << "tr"
+                                               << "#,###,##00.00" << 39.995 << "40,00";
+    QTest::newRow("tr ten billion unchanged") << "tr"
+                                              << "#,###,##0.00" << 1e10 << "10.000.000.000,00";
     QTest::newRow("tr binary above half") << "tr"
                                           << "0.00" << -0.005 << "-0,01";
     QTest::newRow("tr negative rounds to zero") << "tr"
@@ -743,18 +749,7 @@ void TestDataset::formatFloat() {
 }
 
 void TestDataset::ikiHaneYuvarla_data() {
-    QTest::addColumn<double>("value");
-    QTest::addColumn<double>("expected");
-
-    QTest::newRow("exact tie") << 150.125 << 150.13;
-    QTest::newRow("whole") << 171.0 << 171.0;
-    QTest::newRow("one decimal") << 85.5 << 85.5;
-    QTest::newRow("vat product") << 85.5 * 1.18 << 100.89;
-    QTest::newRow("below one") << 0.125 << 0.13;
-    QTest::newRow("negative below one") << -0.125 << -0.13;
-    QTest::newRow("millions") << 1234567.891 << 1234567.89;
-    QTest::newRow("zero") << 0.0 << 0.0;
-    QTest::newRow("binary below half") << 1.005 << 1.0;
+    YuvarlamaOrnekleriEkle();
 }
 
 void TestDataset::ikiHaneYuvarla() {
@@ -765,6 +760,7 @@ void TestDataset::ikiHaneYuvarla() {
         if (got != expected) QFAIL(qPrintable(QStringLiteral("%1: %2").arg(l.name()).arg(got, 0, 'g', 17)));
     }
     QCOMPARE(IkiHaneYuvarla(value), expected); // default locale
+    QCOMPARE(roundDecimal(value, 2), expected);
 }
 
 void TestDataset::parseLocaleFloat_data() {

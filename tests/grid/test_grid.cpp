@@ -687,8 +687,14 @@ void TestGrid::xlsxExtension_data() {
                           << "/tmp/rapor.xlsx";
     QTest::newRow("xlsx") << "/tmp/rapor.xlsx"
                           << "/tmp/rapor.xlsx";
-    QTest::newRow("xls kept") << "/tmp/rapor.xls"
-                              << "/tmp/rapor.xls";
+    QTest::newRow("xls becomes xlsx") << "/tmp/rapor.xls"
+                                      << "/tmp/rapor.xlsx";
+    QTest::newRow("XLS upper case") << "/tmp/RAPOR.XLS"
+                                    << "/tmp/RAPOR.xlsx";
+    QTest::newRow("XLSX kept") << "/tmp/RAPOR.XLSX"
+                               << "/tmp/RAPOR.XLSX";
+    QTest::newRow("other ending") << "/tmp/rapor.2026"
+                                  << "/tmp/rapor.2026.xlsx";
     QTest::newRow("dot in folder") << "/tmp/a.b/rapor"
                                    << "/tmp/a.b/rapor.xlsx";
     QTest::newRow("trailing dot") << "/tmp/rapor."

@@ -3,6 +3,7 @@
 // from marked lines, balance edits, whole streams, logins, console scopes, refused input that
 // writes nothing, and concurrent writers.
 #include "app.h"
+#include "basket/hesap.h"
 #include "demo.h"
 #include "rules.h"
 #include "server/connection.h"
@@ -17,6 +18,9 @@
 #include <QtTest>
 
 #include <functional>
+#include <random>
+
+#include "support/yuvarlamaornekleri.h"
 
 namespace {
 
@@ -403,6 +407,68 @@ private slots:
         QVERIFY(k->rowCount > 0);
         QVERIFY(num(k, 0, "FIYAT") < num(k, 0, "ESKIFIYAT"));
         QCOMPARE(num(k, 0, "K"), 1.0);
+    }
+
+    void round2_data() { YuvarlamaOrnekleriEkle(); }
+
+    void round2() {
+        QFETCH(double, value);
+        QFETCH(double, expected);
+        QCOMPARE(rules::round2(value), expected);
+    }
+
+    // Seeded random lines priced by the add-to-basket dialog's preview and stored by the server
+    // through the proxy: net, net unit price and VAT-inclusive price agree to the cent.
+    void dialogAndServerAgreeOnEveryLine() {
+        const int customer = 1005;
+        const QList<int> vats{1, 8, 10, 18, 20};
+        app->db.transaction(Database::Mode::Write, [&](Sql& s) {
+            s.exec(QStringLiteral("DELETE FROM sepet WHERE carino = ?"), {customer});
+            for (int i = 0; i < vats.size(); ++i)
+                s.exec(QStringLiteral("UPDATE stoklar SET kdv = ? WHERE stokno = ?"), {vats[i], 10020 + i});
+        });
+        std::mt19937 rng(20261212);
+        auto upTo = [&](int n) { return int(rng() % unsigned(n)); };
+        struct Line {
+            double price, qty;
+            std::array<double, 4> rates;
+            int vat;
+        };
+        QList<Line> lines;
+        auto manager = login(demo::kManagerIdentity);
+        for (int i = 0; i < 2000; ++i) {
+            Line l{};
+            l.price = (100 + upTo(99901)) / 100.0; // 1.00 .. 1000.00
+            l.qty = 1 + upTo(12);
+            const int nRates = upTo(5);
+            for (int k = 0; k < nRates; ++k)
+                l.rates[size_t(k)] = upTo(5001) / 100.0; // 0 .. 50.00 percent
+            const int item = upTo(vats.size());
+            l.vat = vats[item];
+            QCOMPARE(p->SepetEkle2(manager->Kopya(), customer, 10020 + item, QString(), QString(), l.qty,
+                                   l.vat, l.price, l.rates[0], 2, 0, l.rates[1], l.rates[2], l.rates[3]),
+                     1);
+            lines << l;
+        }
+        const auto t = p->SepetVer2(customer);
+        QCOMPARE(t->rowCount, qsizetype(lines.size()));
+        int differing = 0;
+        for (qsizetype r = 0; r < t->rowCount; ++r) {
+            const Line& l = lines[r];
+            const SatirOnizleme o = Hesapla(l.price, QString::number(l.qty), l.rates, l.vat);
+            const double net = num(t, r, "NETTUTAR"), unit = num(t, r, "NETBIRIMFIYAT");
+            if (o.net != net || o.netBirim != unit || o.kdvDahilBirim != rules::vatInclusive(unit, l.vat)) {
+                if (++differing <= 5)
+                    qWarning("line %lld: %.17g x %g %g/%g/%g/%g VAT %d: dialog %.17g %.17g %.17g, server "
+                             "%.17g %.17g",
+                             qlonglong(r), l.price, l.qty, l.rates[0], l.rates[1], l.rates[2], l.rates[3],
+                             l.vat, o.net, o.netBirim, o.kdvDahilBirim, net, unit);
+            }
+        }
+        QCOMPARE(differing, 0);
+        app->db.transaction(Database::Mode::Write, [&](Sql& s) {
+            s.exec(QStringLiteral("DELETE FROM sepet WHERE carino = ?"), {customer});
+        });
     }
 
     void basketArithmetic() {

@@ -76,27 +76,55 @@ struct Digits {
     bool zero = true;
 };
 
-// Rounds |v| to `decimals` places, half away from zero, from its exact decimal expansion:
-// a double is a dyadic rational, so printing enough fraction digits is exact, and the digit
-// after the last kept one alone decides the rounding (any tail counts as "at least half").
+// The decimal digits of |v| with the decimal point after `point` of them (point may be 0 or
+// below for 0.00x, or beyond the digits for large whole numbers).
+struct DecimalText {
+    std::string digits;
+    int point = 0;
+};
+
+// |v| as it reads with 15 significant digits: the decimal value a person typed or the screen
+// showed. Money is rounded from this reading, so 2.675 (stored in binary as 2.67499999...)
+// rounds as the 2.675 it stands for. Numbers with more than 15 integer digits keep their exact
+// expansion, since the reading would change whole units.
+DecimalText decimalReading(double v) {
+    DecimalText d;
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    const std::string sci(buf, res.ptr);
+    const size_t e = sci.find('e');
+    const int exponent = std::stoi(sci.substr(e + 1));
+    if (exponent < 15) {
+        d.digits = sci.substr(0, 1) + sci.substr(2, e - 2);
+        d.point = exponent + 1;
+        return d;
+    }
+    std::string exact(400, '\0');
+    res = std::to_chars(exact.data(), exact.data() + exact.size(), v, std::chars_format::fixed, 0);
+    exact.resize(size_t(res.ptr - exact.data()));
+    d.digits = exact;
+    d.point = int(exact.size());
+    return d;
+}
+
+// Rounds |v| to `decimals` places, half away from zero, from its 15-significant-digit reading.
 Digits roundAbs(double v, int decimals) {
     v = std::fabs(v);
-    int exactFrac = 0;
+    std::string intPart, frac;
     if (v != 0) {
-        int e = 0;
-        std::frexp(v, &e);
-        exactFrac = std::clamp(53 - e, 0, 1074);
+        const DecimalText t = decimalReading(v);
+        if (t.point <= 0) {
+            frac = std::string(size_t(-t.point), '0') + t.digits;
+        } else if (size_t(t.point) >= t.digits.size()) {
+            intPart = t.digits + std::string(size_t(t.point) - t.digits.size(), '0');
+        } else {
+            intPart = t.digits.substr(0, size_t(t.point));
+            frac = t.digits.substr(size_t(t.point));
+        }
     }
-    const int precision = std::max(decimals + 1, exactFrac);
-    std::string buf(size_t(precision) + 330, '\0');
-    const auto res =
-        std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed, precision);
-    buf.resize(size_t(res.ptr - buf.data()));
-
-    const size_t point = buf.find('.');
-    std::string digits = buf.substr(0, point) + buf.substr(point + 1, size_t(decimals));
-    const char next = buf[point + 1 + size_t(decimals)];
-    if (next >= '5') {
+    if (frac.size() < size_t(decimals) + 1) frac.resize(size_t(decimals) + 1, '0');
+    std::string digits = intPart + frac.substr(0, size_t(decimals));
+    if (frac[size_t(decimals)] >= '5') {
         size_t i = digits.size();
         while (i > 0 && digits[i - 1] == '9')
             digits[--i] = '0';
@@ -262,6 +290,17 @@ double parseLocaleFloat(const QString& text, const QLocale& locale, bool* ok) {
     const auto res = std::from_chars(out.data(), out.data() + out.size(), v);
     if (res.ec != std::errc() || res.ptr != out.data() + out.size()) return 0;
     if (ok) *ok = true;
+    return v;
+}
+
+double roundDecimal(double x, int decimals) {
+    if (!std::isfinite(x)) return x;
+    const Digits d = roundAbs(x, decimals);
+    if (d.zero) return 0;
+    std::string text = x < 0 ? "-" : "";
+    text += (d.intPart.empty() ? std::string("0") : d.intPart) + "." + d.fracPart;
+    double v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
     return v;
 }
 

@@ -10,8 +10,9 @@
 //   "x" 'x'  quoted literal text; any other character is literal too
 //   ;   separates sections: positive;negative;zero. The negative section prints the absolute
 //       value (its own '-' literal, if any); without one a '-' is put in front.
-// Rounding is on the exact binary value, half away from zero; a value that rounds to zero is
-// printed with the zero (or positive) section, so never as "-0,00".
+// Rounding is on the decimal value as the number reads with 15 significant digits (so 2.675
+// gives 2,68 although its binary value lies just below), half away from zero; a value that
+// rounds to zero is printed with the zero (or positive) section, so never as "-0,00".
 
 #include <QLocale>
 #include <QString>
@@ -22,6 +23,10 @@ QString formatFloat(const QString& format, double value, const QLocale& locale =
 // decimal separator allowed: ",50", "-,50") or a plain number with an optional exponent.
 // Group separators, when present, must split the integer digits in threes.
 double parseLocaleFloat(const QString& text, const QLocale& locale, bool* ok = nullptr);
+
+// Rounds to `decimals` places by the same rule as the formats: the 15-significant-digit decimal
+// reading, half away from zero. Zero comes back as +0; NAN and INF unchanged.
+double roundDecimal(double x, int decimals);
 
 // Rounds to two decimals, half away from zero, the way the business screens always have:
 // print with "#,###,##.00", drop the group separators, read the text back.

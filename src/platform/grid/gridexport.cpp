@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <xlsxwriter.h>
 
@@ -88,18 +89,25 @@ void setError(QString* error, const QString& text) {
 } // namespace
 
 QString withXlsxExtension(const QString& path) {
+    // The content is always an .xlsx workbook: a name that says otherwise makes Excel and
+    // LibreOffice warn about the format, so ".xls" becomes ".xlsx" and any other ending gets it.
     if (path.isEmpty()) return path;
     const QString name = QFileInfo(path).fileName();
     if (name.endsWith(u'.')) return path + QStringLiteral("xlsx");
-    if (QFileInfo(name).suffix().isEmpty()) return path + QStringLiteral(".xlsx");
-    return path;
+    const QString suffix = QFileInfo(name).suffix();
+    if (suffix.compare(u"xlsx", Qt::CaseInsensitive) == 0) return path;
+    if (suffix.compare(u"xls", Qt::CaseInsensitive) == 0)
+        return path.chopped(suffix.size()) + QStringLiteral("xlsx");
+    return path + QStringLiteral(".xlsx");
 }
 
 QString askExportPath(QWidget* parent) {
     const QString name = exportPathHook
                              ? exportPathHook(parent)
-                             : QFileDialog::getSaveFileName(parent, QStringLiteral("Excel'e aktar"),
-                                                            QString(), QStringLiteral("Excel (*.xls*)"));
+                             : QFileDialog::getSaveFileName(
+                                   parent, QStringLiteral("Excel'e aktar"),
+                                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                                   QStringLiteral("Excel (*.xls*)"));
     return withXlsxExtension(name);
 }
 
