@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QSaveFile>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -158,6 +159,7 @@ DosyalarSekmesi::DosyalarSekmesi(AnaPencere& ana, QWidget* parent)
     cxgriddosyalar_->setHeaderHeight(kBaslikYuksekligi);
     cxgriddosyalar_->setHeaderFiltersEnabled(false);
     cxgriddosyalar_->setFooterVisible(false);
+    cxgriddosyalar_->tableView()->setIconSize(QSize(32, 32));
     connect(cxgriddosyalar_, &GridView::buttonClicked, this, [this](int record, const QString&) {
         cxgriddosyalar_->setFocusedRecord(record);
         cxGridDBTableViewdosyalarBUTTONPropertiesButtonClick();
