@@ -8,7 +8,7 @@
 #include "server/connection.h"
 #include "server/proxy.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
@@ -312,12 +312,20 @@ void DosyalarSekmesi::IlerlemeYaz(int sirano, int yuzde) {
 
 void DosyalarSekmesi::BelgeyiIndir(int sirano) {
     _indirmeyapiliyormu = true;
-    QPointer<DosyalarSekmesi> self(this);
-    std::unique_ptr<Connection> klon = ana().bagc().clone();
     IlerlemeYaz(sirano, 0);
-    QString kaydedilen;
-    try {
-        klon->open(); // one attempt; a failure goes to the program's error report
+    struct Durum {
+        QString kaydedilen;
+        std::exception_ptr hata;
+    };
+    auto durum = std::make_shared<Durum>();
+    std::shared_ptr<Connection> klon = ana().bagc().clone();
+    QPointer<DosyalarSekmesi> self(this);
+    // The bytes are read on a worker as they arrive, so the window never waits for the network;
+    // each block's percentage is handed to the user-interface thread, in order, ahead of the
+    // completion. A clone that cannot be opened (one attempt) goes to the program's error report
+    // after the completion.
+    Async([klon, sirano, durum, self] {
+        klon->open();
         try {
             TServerMethods1Client proxy(klon.get());
             qint64 size = 0;
@@ -332,36 +340,35 @@ void DosyalarSekmesi::BelgeyiIndir(int sirano) {
                 QSaveFile dosya(yol);
                 if (!dosya.open(QIODevice::WriteOnly))
                     throw std::runtime_error(dosya.errorString().toStdString());
-                bool kesildi = false;
-                const qint64 alinan = BlokBlokKopyala(*akis, dosya, size, [&](int yuzde) {
-                    if (kesildi) return;
-                    IlerlemeYaz(sirano, yuzde);
-                    // The window keeps painting and answering while the bytes arrive; the
-                    // guard keeps a second download or a list load from starting meanwhile.
-                    QCoreApplication::processEvents();
-                    if (!self) kesildi = true;
+                const qint64 alinan = BlokBlokKopyala(*akis, dosya, size, [self, sirano](int yuzde) {
+                    QMetaObject::invokeMethod(
+                        qApp,
+                        [self, sirano, yuzde] {
+                            if (self) self->IlerlemeYaz(sirano, yuzde);
+                        },
+                        Qt::QueuedConnection);
                 });
-                if (!kesildi && alinan == size) {
+                if (alinan == size) {
                     if (!dosya.commit()) throw std::runtime_error(dosya.errorString().toStdString());
-                    kaydedilen = yol;
+                    durum->kaydedilen = yol;
                 } else {
                     dosya.cancelWriting();
                 }
             }
         } catch (const std::exception&) {
-            if (self)
-                MesajVer(QStringLiteral("Hata: ") + errorClassAndMessage(std::current_exception()),
-                         MesajTipi::Hata, QMessageBox::Ok, 0, QMessageBox::Ok, ana().pencere());
+            durum->hata = std::current_exception();
         }
-    } catch (...) {
-        showDefaultError(std::current_exception());
-    }
-    klon->close();
-    if (!self) return;
-    _indirmeyapiliyormu = false;
-    if (!kaydedilen.isEmpty()) {
-        os::playSound(os::Sound::Asterisk);
-        DosyaAc(kaydedilen);
-    }
-    emit indirmeBitti(kaydedilen);
+        klon->close();
+    }).Await([self, durum] {
+        if (!self) return;
+        self->_indirmeyapiliyormu = false;
+        if (durum->hata) {
+            MesajVer(QStringLiteral("Hata: ") + errorClassAndMessage(durum->hata), MesajTipi::Hata,
+                     QMessageBox::Ok, 0, QMessageBox::Ok, self->ana().pencere());
+        } else if (!durum->kaydedilen.isEmpty()) {
+            os::playSound(os::Sound::Asterisk);
+            self->DosyaAc(durum->kaydedilen);
+        }
+        if (self) emit self->indirmeBitti(durum->kaydedilen);
+    });
 }

@@ -40,8 +40,8 @@ public:
 
     // "İndir": asks, then downloads the focused row's file. Does nothing while a download runs.
     void cxGridDBTableViewdosyalarBUTTONPropertiesButtonClick();
-    // Downloads file `sirano` to the desktop, the row's progress following the bytes as they
-    // arrive; the window stays responsive meanwhile.
+    // Downloads file `sirano` to the desktop on a worker, the row's progress following the
+    // bytes as they arrive; the window stays responsive meanwhile. indirmeBitti follows.
     void BelgeyiIndir(int sirano);
 
     // The copy loop of a download: blocks of 1024 bytes from `akis` into `hedef` until the

@@ -222,8 +222,14 @@ private slots:
         const int sirano = dosyalar()->dosyatable().index(1, 0).data(Dataset::RawValueRole).toInt();
         QString soru;
         SonrakiPencereyiCevapla(QStringLiteral("Evet"), &soru);
-        const QList<int> gorulen =
-            ilerlemeler(sirano, [&] { dosyalar()->cxGridDBTableViewdosyalarBUTTONPropertiesButtonClick(); });
+        QSignalSpy bitti(dosyalar(), &DosyalarSekmesi::indirmeBitti);
+        const QList<int> gorulen = ilerlemeler(sirano, [&] {
+            dosyalar()->cxGridDBTableViewdosyalarBUTTONPropertiesButtonClick();
+            bitti.wait(20000);
+        });
+        QCOMPARE(bitti.count(), 1);
+        QCOMPARE(bitti.first().first().toString(),
+                 kaydedilen.isEmpty() ? QString() : masaustu + QLatin1Char('/') + kaydedilen);
         QCOMPARE(soru, QStringLiteral("Belge: ") + dosyalar()->dosyatable().index(1, 1).data().toString() +
                            QStringLiteral("\r\nİndirmek İstiyor musunuz ?"));
         QCOMPARE(gorulen, degerler);
@@ -254,7 +260,9 @@ private slots:
         eski.close();
         dosyalar()->grid()->setFocusedRecord(0);
         SonrakiPencereyiCevapla(QStringLiteral("Evet"));
+        QSignalSpy bitti(dosyalar(), &DosyalarSekmesi::indirmeBitti);
         dosyalar()->cxGridDBTableViewdosyalarBUTTONPropertiesButtonClick();
+        QVERIFY(bitti.wait(20000));
         QVERIFY(eski.open(QIODevice::ReadOnly));
         QCOMPARE(eski.readAll(), baytlar(3000));
     }
@@ -267,8 +275,10 @@ private slots:
         dosyalar()->grid()->setFocusedRecord(0);
         QString mesaj;
         SonrakiPencereyiCevapla(QStringLiteral("Evet"));
-        QTimer::singleShot(0, this, [&] { SonrakiPencereyiCevapla(QStringLiteral("Tamam"), &mesaj); });
+        SonrakiPencereyiCevapla(QStringLiteral("Tamam"), &mesaj);
+        QSignalSpy bitti(dosyalar(), &DosyalarSekmesi::indirmeBitti);
         dosyalar()->cxGridDBTableViewdosyalarBUTTONPropertiesButtonClick();
+        QVERIFY(bitti.wait(20000));
         QVERIFY2(mesaj.startsWith(QStringLiteral("Hata: Exception: ")), qPrintable(mesaj));
         QVERIFY(!dosyalar()->indirmeYapiliyor());
         QVERIFY(QDir(masaustu).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -279,34 +289,22 @@ private slots:
         listeYuklu();
         belgeIndirYerine(ortam, baytlar(5000), QStringLiteral("Uzun.pdf"), 5000);
         dosyalar()->grid()->setFocusedRecord(2);
-        const int sirano = dosyalar()->dosyatable().index(2, 0).data(Dataset::RawValueRole).toInt();
         SonrakiPencereyiCevapla(QStringLiteral("Evet"));
-        int denemeler = 0;
-        QWidget* acilan = nullptr;
-        qint64 cagrilar = -1;
-        ilerlemeler(sirano, [&] {
-            auto* zamanlayici = new QTimer(this);
-            zamanlayici->setInterval(0);
-            connect(zamanlayici, &QTimer::timeout, this, [&, zamanlayici] {
-                if (!dosyalar()->indirmeYapiliyor()) return;
-                zamanlayici->stop();
-                zamanlayici->deleteLater();
-                cagrilar = ortam.cagriSayisi();
-                dosyalar()->grid()->setFocusedRecord(0);
-                dosyalar()->cxGridDBTableViewdosyalarBUTTONPropertiesButtonClick();
-                dosyalar()->dosyatable().close();
-                dosyalar()->Gosterildi();
-                acilan = QApplication::activeModalWidget();
-                QCOMPARE(dosyalar()->yukleniyor(), false);
-                ++denemeler;
-            });
-            zamanlayici->start();
-            dosyalar()->cxGridDBTableViewdosyalarBUTTONPropertiesButtonClick();
-        });
-        QCOMPARE(denemeler, 1);
-        QCOMPARE(acilan, nullptr);
-        QVERIFY(cagrilar >= 0);
+        QSignalSpy bitti(dosyalar(), &DosyalarSekmesi::indirmeBitti);
+        dosyalar()->cxGridDBTableViewdosyalarBUTTONPropertiesButtonClick();
+        QVERIFY(dosyalar()->indirmeYapiliyor());
+        // A question now would be answered "Hayır" and recorded.
+        QString ikinciSoru;
+        SonrakiPencereyiCevapla(QStringLiteral("Hayır"), &ikinciSoru, 200);
+        dosyalar()->grid()->setFocusedRecord(0);
+        dosyalar()->cxGridDBTableViewdosyalarBUTTONPropertiesButtonClick();
+        dosyalar()->dosyatable().close();
+        dosyalar()->Gosterildi();
         QVERIFY(!dosyalar()->yukleniyor());
+        QVERIFY(bitti.wait(20000));
+        QCOMPARE(bitti.count(), 1);
+        QTest::qWait(250);
+        QVERIFY(ikinciSoru.isEmpty());
         // After the download the list loads again.
         dosyalar()->Gosterildi();
         QVERIFY(dosyalar()->yukleniyor());
