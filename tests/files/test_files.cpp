@@ -11,10 +11,12 @@
 #include "platform/widgets/webview.h"
 #include "wire/error.h"
 
+#include <QAction>
 #include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -544,6 +546,24 @@ private slots:
         QVERIFY(form->sekmeAktifMi(Sekme::SanalPos));
     }
 
+    // The general menu: mail and request items are there to use; the site item opens the home
+    // page and puts the user back into the search box.
+    void genelMenu() {
+        QList<QAction*> ogeler;
+        for (QAction* a : form->genelMenu()->actions())
+            if (!a->isSeparator()) ogeler << a;
+        QCOMPARE(ogeler.value(0)->text(), QStringLiteral("Mail Gönder"));
+        QCOMPARE(ogeler.value(1)->text(), QStringLiteral("Şifre Değiştirme İsteği"));
+        QVERIFY(ogeler[0]->isEnabled() && ogeler[1]->isEnabled());
+        QAction* site = ogeler.value(2);
+        form->araedit()->setText(QStringLiteral("FREN"));
+        ortam.acilanlar.clear();
+        site->trigger();
+        QCOMPARE(ortam.acilanlar,
+                 QStringList{QStringLiteral("http://www.localhost:%1/|").arg(ortam.webKapisi())});
+        QCOMPARE(form->araedit()->selectedText(), QStringLiteral("FREN"));
+    }
+
     // An empty balance: the message and back to the stock list.
     void sanalPosBakiyeYok() {
         const qint32 carino = form->sbilgi().CARINO();
@@ -555,6 +575,23 @@ private slots:
         form->sbilgi().SetCARINO(carino);
         QCOMPARE(mesaj, QStringLiteral("Bağlantı Hatası \r\nLütfen Sonra Tekrar Deneyiniz !"));
         QVERIFY(form->sekmeAktifMi(Sekme::StokListesi));
+    }
+
+    // The server out of reach: the request window still opens, with the identity, the user and
+    // the customer name.
+    void sifreIstegiSunucuYok() {
+        ortam.sunucuyuDurdur();
+        QString mesaj;
+        SonrakiPencereyiCevapla(QStringLiteral("Tamam"), &mesaj, 30000);
+        Tkullanicikayit k(form.get(), form->bagc(), form->sbilgi());
+        QVERIFY(ortam.sunucuyuBaslat());
+        QCOMPARE(mesaj, kBaglanamadiMesaji);
+        QCOMPARE(k.findChild<QLabel*>(QStringLiteral("lblid"))->text(),
+                 QStringLiteral("Bilgisayar ID: ") + BilgisayarIdAl());
+        QCOMPARE(k.alan(QStringLiteral("kullaniciadi"))->text(), QStringLiteral("BAYI"));
+        QCOMPARE(k.alan(QStringLiteral("firmaadi"))->text(), form->sbilgi().CariAdi());
+        QCOMPARE(k.alan(QStringLiteral("adres1"))->text(), QString());
+        QCOMPARE(k.alan(QStringLiteral("telefon"))->text(), QString());
     }
 };
 
