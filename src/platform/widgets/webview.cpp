@@ -22,8 +22,7 @@ void WebView::prepareEngine() {
 #ifdef KOLVERA_WEBENGINE
     // The engine reads this when it starts, at the first page; the sandbox stays on for every
     // ordinary user.
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
 }
 
@@ -31,17 +30,9 @@ WebView::WebView(QWidget* parent)
     : QWidget(parent) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-#ifdef KOLVERA_WEBENGINE
-    if (embedded()) {
-        prepareEngine();
-        auto* view = new QWebEngineView(this);
-        view->setObjectName(QStringLiteral("sayfa"));
-        lay->addWidget(view);
-        connect(view, &QWebEngineView::loadFinished, this, &WebView::loadFinished);
-        view_ = view;
-        return;
-    }
-#endif
+    // With the engine, its view is made at the first page: a window that never shows a page
+    // never starts the engine.
+    if (embedded()) return;
     note_ = new QLabel(this);
     address_ = new QLineEdit(this);
     open_ = new QPushButton(QStringLiteral("Tarayıcıda Aç"), this);
@@ -69,7 +60,15 @@ WebView::~WebView() = default;
 void WebView::navigate(const QString& url) {
     url_ = url;
 #ifdef KOLVERA_WEBENGINE
-    if (view_) {
+    if (!note_) {
+        if (!view_) {
+            prepareEngine();
+            auto* view = new QWebEngineView(this);
+            view->setObjectName(QStringLiteral("sayfa"));
+            layout()->addWidget(view);
+            connect(view, &QWebEngineView::loadFinished, this, &WebView::loadFinished);
+            view_ = view;
+        }
         // Taken as typed: the engine itself escapes what an address may not hold.
         static_cast<QWebEngineView*>(view_)->setUrl(QUrl(url, QUrl::TolerantMode));
         return;
