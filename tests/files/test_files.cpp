@@ -251,6 +251,34 @@ private slots:
         }
     }
 
+    // The distributor's poster of a few megabytes, as the server stores it: the progress climbs
+    // block by block to 100 and the file lands on the desktop under the server's name.
+    void buyukBelge() {
+        registerFileMethods(ortam.uygulama().dispatcher);
+        listeYuklu();
+        Dataset& ds = dosyalar()->dosyatable();
+        QVERIFY(ds.locate(u"DOSYAYOL", QStringLiteral("belgeler/Kampanya Afişi.bmp")));
+        const int kayit = ds.recNo();
+        const int sirano = ds.fieldByName(u"SIRANO").asInteger();
+        const qint64 boy =
+            ortam.sqlDeger(QStringLiteral("SELECT length(icerik) FROM dosyalar WHERE sirano = ?"), {sirano})
+                .toLongLong();
+        QVERIFY(boy > 2 * 1024 * 1024);
+        QDir(masaustu).removeRecursively();
+        dosyalar()->grid()->setFocusedRecord(kayit);
+        SonrakiPencereyiCevapla(QStringLiteral("Evet"));
+        QSignalSpy bitti(dosyalar(), &DosyalarSekmesi::indirmeBitti);
+        const QList<int> gorulen = ilerlemeler(sirano, [&] {
+            dosyalar()->cxGridDBTableViewdosyalarBUTTONPropertiesButtonClick();
+            bitti.wait(30000);
+        });
+        QCOMPARE(bitti.count(), 1);
+        QCOMPARE(gorulen.size(), int(boy / 1024) + 2); // the 0 at the start and one per read
+        QVERIFY(std::is_sorted(gorulen.begin(), gorulen.end()));
+        QCOMPARE(gorulen.last(), 100);
+        QCOMPARE(QFileInfo(masaustu + QStringLiteral("/Kampanya Afişi.bmp")).size(), boy);
+    }
+
     // The demo file is replaced on the desktop without asking.
     void ayniAdUzerineYazilir() {
         listeYuklu();
