@@ -239,6 +239,17 @@ QByteArray coverPng(int width, int height) {
     return b;
 }
 
+// The same picture as a Windows bitmap: uncompressed, so a poster of this size is a few
+// megabytes and its download takes long enough to be watched.
+QByteArray posterBmp(int width, int height) {
+    QImage img = QImage::fromData(coverPng(width, height), "PNG").convertToFormat(QImage::Format_RGB888);
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "BMP");
+    return b;
+}
+
 class Generator {
 public:
     Generator(Sql& sql, const DemoOptions& o)
@@ -808,6 +819,8 @@ private:
                              {QStringLiteral("Ürünler fatura tarihinden itibaren 2 yıl garantilidir."),
                               QStringLiteral("Montaj hatasından doğan arızalar garanti kapsamı dışındadır."),
                               QStringLiteral("İadeler 14 gün içinde, faturası ile kabul edilir.")})});
+        f.row({6, QStringLiteral("Kampanya Afişi (büyük boy, baskı için)"),
+               QStringLiteral("belgeler/Kampanya Afişi.bmp"), posterBmp(1280, 800)});
     }
 
     void screens() {

@@ -63,13 +63,20 @@ QByteArray home() {
         .toUtf8();
 }
 
-QByteArray requestForm(const http::Fields& posted, const QString& error) {
+QByteArray requestForm(const http::Fields& posted, const QString& error, const http::Fields& query) {
     auto v = [&](const char* name) { return http::value(posted, name); };
+    const QString id = http::value(query, "id").trimmed();
+    const QString kimlik =
+        id.isEmpty()
+            ? QString()
+            : QStringLiteral("<table class=\"bilgi\"><tr><td>Bilgisayar kimliği</td><td><b>%1</b></td></tr>"
+                             "</table>")
+                  .arg(htmlEscape(id));
     // No action: the form goes back to the address it came from, query and all.
     const QString form =
         QStringLiteral(
             "<h1>Bilgi ve Bayilik Talebi</h1><p>Formu doldurun, satış temsilcimiz sizi arasın.</p>") +
-        errorBox(error) + QStringLiteral("<form method=\"post\">") +
+        kimlik + errorBox(error) + QStringLiteral("<form method=\"post\">") +
         input(QStringLiteral("Firma adı"), QStringLiteral("firma"), v("firma"), QStringLiteral(" required")) +
         input(QStringLiteral("Yetkili"), QStringLiteral("yetkili"), v("yetkili")) +
         input(QStringLiteral("Telefon"), QStringLiteral("telefon"), v("telefon"),

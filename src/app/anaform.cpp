@@ -19,6 +19,8 @@
 #include "console/seccari.h"
 #include "files/dosyaindir.h"
 #include "files/dosyalarsekmesi.h"
+#include "files/kullanicikayit.h"
+#include "files/mailform.h"
 #include "files/sanalpossekmesi.h"
 #include "platform/os/os.h"
 #include "platform/widgets/busyanimation.h"
@@ -212,13 +214,26 @@ QWidget* TForm1::ustBilgiKur() {
     genelMenu_->addSeparator();
     raporlar_ = genelMenu_->addAction(QStringLiteral("Raporlar"));
     raporlar_->setVisible(false);
-    // The mail, request and report windows come with their own screens.
-    mail->setEnabled(false);
-    sifre->setEnabled(false);
+    // The report window comes with its own screen.
     raporlar_->setEnabled(false);
+    connect(mail, &QAction::triggered, this, [this] {
+        Tmailform f(this, bagc_, sbilgi_);
+        f.exec();
+    });
+    connect(sifre, &QAction::triggered, this, [this] {
+        // An error while the window fills itself keeps it from opening.
+        std::unique_ptr<Tkullanicikayit> f;
+        try {
+            f = std::make_unique<Tkullanicikayit>(this, bagc_, sbilgi_);
+        } catch (...) {
+            showDefaultError(std::current_exception());
+            return;
+        }
+        f->exec();
+    });
     connect(cikis, &QAction::triggered, this, &QWidget::close);
     connect(siteBaglantisi_, &QAction::triggered, this, [this] {
-        os::shellOpen(siteadresi);
+        os::shellOpen(SanalPosSekmesi::AnaSayfaAdresi(deployment().siteHost));
         araedit_->selectAll();
         araedit_->setFocus();
     });

@@ -28,6 +28,7 @@ Deployment loadDeployment(const QString& iniPath) {
     };
     take("sunucu", d.serverHost);
     take("web", d.webHost);
+    take("www", d.siteHost);
     take("ipadresi", d.ipEchoUrl);
     take("guncelleme", d.updateHost);
     take("adres", d.addressLabel);

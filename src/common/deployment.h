@@ -4,6 +4,7 @@
 // them with "kolvera-dagitim.ini" beside the executable, section [dagitim]:
 //   sunucu      application server host        port        application server port
 //   web         web host[:port] of the pages   ipadresi    address echoing the caller's IP
+//   www         the site's name after "www." (home page, card payment page)
 //   guncelleme  update server host[:port]      adres       address label, "\n" between lines
 //   diskseri    shared disk serial ...         sabitid     ... and the computer id it stands for
 // Quote a value that contains commas, or it is read back with ", " between its parts.
@@ -14,6 +15,9 @@ struct Deployment {
     QString serverHost = QStringLiteral("127.0.0.1");
     int serverPort = 9090;
     QString webHost = QStringLiteral("127.0.0.1:8080");
+    // The distributor's site is reached as "www." + this name. "localhost" names the local
+    // web host: every name under localhost is this machine.
+    QString siteHost = QStringLiteral("localhost:8080");
     QString ipEchoUrl = QStringLiteral("http://127.0.0.1:8080/ip");
     QString updateHost = QStringLiteral("127.0.0.1:8080");
     QString addressLabel = QStringLiteral("Kolvera Oto Yedek Parça San. ve Tic. A.Ş.\n"

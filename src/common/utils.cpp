@@ -220,5 +220,5 @@ QString ChromeYoluBul() {
 }
 
 int IeSurumuAl() {
-    return 0;
+    return os::embeddedBrowserAvailable() ? kGomuluTarayiciSurumu : 0;
 }

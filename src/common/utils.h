@@ -94,5 +94,9 @@ QString BelgelerKlasoruAl();
 QString UrlKodla(const QString& url);
 // The installed browser's program path; empty when there is none.
 QString ChromeYoluBul();
-// No embedded browser engine here, so no version: always 0.
+// The version number the embedded browser's check compares with: 110 and above show pages
+// inside the program.
+inline constexpr int kGomuluTarayiciSurumu = 110;
+// The embedded browser's version: kGomuluTarayiciSurumu when the browser engine is built in
+// and installed (it renders today's pages), else 0 and the pages go to the system's browser.
 int IeSurumuAl();

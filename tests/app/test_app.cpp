@@ -211,9 +211,25 @@ private slots:
         QTest::keyClicks(sifreKutusu, sifre);
 
         QString mesaj;
-        if (sonuc == QLatin1String("istek"))
-            SonrakiPencereyiCevapla(QStringLiteral("Kapat"), &mesaj, 20000);
-        else if (sonuc != QLatin1String("ok") && sonuc != QLatin1String("guncelleme"))
+        QString istekAdresi, istekSayfasi;
+        if (sonuc == QLatin1String("istek")) {
+            // The request form shows the distributor's page inside its window; "Kapat" once it is
+            // there.
+            auto* zamanlayici = new QTimer(this);
+            zamanlayici->setInterval(20);
+            connect(zamanlayici, &QTimer::timeout, this, [&, zamanlayici] {
+                auto* f = qobject_cast<Tformistekyeni*>(QApplication::activeModalWidget());
+                if (!f) return;
+                istekAdresi = f->sitem()->url();
+                istekSayfasi = f->sitem()->title();
+                if (WebView::embedded() && !istekSayfasi.startsWith(QStringLiteral("Talep Formu"))) return;
+                zamanlayici->stop();
+                zamanlayici->deleteLater();
+                mesaj = f->windowTitle();
+                f->findChild<QPushButton*>(QStringLiteral("kapat"))->click();
+            });
+            zamanlayici->start();
+        } else if (sonuc != QLatin1String("ok") && sonuc != QLatin1String("guncelleme"))
             SonrakiPencereyiCevapla(QStringLiteral("Tamam"), &mesaj, 20000);
         QTest::keyClick(sifreKutusu, Qt::Key_Return);
 
@@ -229,8 +245,13 @@ private slots:
         } else if (sonuc == QLatin1String("istek")) {
             QTRY_COMPARE_WITH_TIMEOUT(mesaj, QStringLiteral("Kolvera B2B İstek Formu"), 20000);
             QTRY_COMPARE(ortam.bitisler, QList<int>{0});
-            QVERIFY(ortam.acilanlar.value(0).contains(
-                QStringLiteral("formmailgonder.aspx?carino=0&kullanici= &id=") + BilgisayarIdAl()));
+            QCOMPARE(istekAdresi, siteadresi +
+                                      QStringLiteral("formmailgonder.aspx?carino=0&kullanici= &id=") +
+                                      BilgisayarIdAl());
+            if (WebView::embedded())
+                QCOMPARE(istekSayfasi, QStringLiteral("Talep Formu - Kolvera Oto Yedek Parça"));
+            else
+                QVERIFY(ortam.acilanlar.value(0).contains(istekAdresi));
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(mesaj, sonuc, 20000);
             QTRY_VERIFY(g.findChild<QPushButton*>(QStringLiteral("giris"))->isEnabled());

@@ -15,6 +15,7 @@ QString fieldOf(const Deployment& d, const QString& name) {
     if (name == "serverHost") return d.serverHost;
     if (name == "serverPort") return QString::number(d.serverPort);
     if (name == "webHost") return d.webHost;
+    if (name == "siteHost") return d.siteHost;
     if (name == "ipEchoUrl") return d.ipEchoUrl;
     if (name == "updateHost") return d.updateHost;
     if (name == "addressLabel") return d.addressLabel;
@@ -71,6 +72,8 @@ void TestDeployment::override_data() {
                                        << "9090" << true;
     QTest::newRow("web") << QByteArray("[dagitim]\nweb=b2b.example.com.tr\n") << "webHost"
                          << "b2b.example.com.tr" << false;
+    QTest::newRow("www") << QByteArray("[dagitim]\nwww=kolvera.com.tr\n") << "siteHost"
+                         << "kolvera.com.tr" << false;
     QTest::newRow("ipadresi") << QByteArray("[dagitim]\nipadresi=http://ip.example/\n") << "ipEchoUrl"
                               << "http://ip.example/" << false;
     QTest::newRow("guncelleme") << QByteArray("[dagitim]\nguncelleme=up.example:81\n") << "updateHost"

@@ -186,6 +186,9 @@ private slots:
         QCOMPARE(page.status, 200);
         for (const char* name : {"firma", "yetkili", "telefon", "eposta", "sehir", "not"})
             QVERIFY2(page.body.contains("name=\"" + QByteArray(name) + "\""), name);
+        // The identity the address carries is shown, escaped.
+        QVERIFY(page.body.contains("<b>ABC123</b>"));
+        QVERIFY(get(QStringLiteral("/formmailgonder.aspx?id=%3Cx%3E")).body.contains("<b>&lt;x&gt;</b>"));
 
         takeStored();
         QUrlQuery form;

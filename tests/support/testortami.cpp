@@ -77,9 +77,11 @@ bool TestOrtami::baslat(QString* error) {
     }
     const QString web = QStringLiteral("127.0.0.1:%1").arg(webPort_);
     ini.write(
-        QStringLiteral("[dagitim]\nsunucu=127.0.0.1\nport=%1\nweb=%2\nipadresi=http://%2/ip\nguncelleme=%2\n")
+        QStringLiteral("[dagitim]\nsunucu=127.0.0.1\nport=%1\nweb=%2\nipadresi=http://%2/ip\nguncelleme=%2\n"
+                       "www=localhost:%3\n")
             .arg(port_)
             .arg(web)
+            .arg(webPort_)
             .toUtf8());
     ini.close();
 

@@ -81,6 +81,7 @@ struct GridColumn {
     QList<GridIcon> icons{};      // Icon
     int defaultIcon = -1;         // Icon: index into icons for unlisted values, -1 none
     QString buttonText{};         // Button: empty shows the cell text
+    QIcon buttonIcon{};           // Button: a picture drawn on the button, left of any text
     CellDrawFn draw{};            // OwnerDrawn
     bool filterable = true;       // offers a header filter button
     bool sortable = true;

@@ -122,6 +122,11 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         button.initFrom(option.widget);
         button.rect = option.rect.adjusted(1, 1, -1, -1);
         button.text = index.data(Qt::DisplayRole).toString();
+        if (const QIcon& icon = m_model->column(c).buttonIcon; !icon.isNull()) {
+            button.icon = icon;
+            const int side = std::min(button.rect.height() - 8, 32);
+            button.iconSize = QSize(side, side);
+        }
         const bool pressed = record == m_pressedRecord && c == m_pressedColumn;
         button.state = QStyle::State_Enabled | (pressed ? QStyle::State_Sunken : QStyle::State_Raised);
         style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);

@@ -51,8 +51,9 @@ QString desktopFolder();
 // --- Opening files and addresses --------------------------------------------------------
 
 // Opens a file or web address with the program the desktop associates with it; with
-// parameters, starts `fileOrUrl` as a program of its own with them as its arguments.
-void shellOpen(const QString& fileOrUrl, const QString& parameters = {});
+// parameters, starts `fileOrUrl` as a program of its own with them as its arguments. Answers
+// whether the desktop took the request (not whether the program then showed anything).
+bool shellOpen(const QString& fileOrUrl, const QString& parameters = {});
 using ShellOpenHook = std::function<void(const QString&, const QString&)>;
 // Replaces shellOpen for tests; an empty hook restores the real behaviour.
 void setShellOpenHook(ShellOpenHook hook);
@@ -77,5 +78,8 @@ void setSoundHook(SoundHook hook);
 // Path of the installed web browser: chromium, google-chrome, chromium-browser, firefox,
 // firefox-esr, first found wins; empty when none is installed. `searchPaths` empty = $PATH.
 QString findBrowserProgram(const QStringList& searchPaths = {});
+
+// Whether this build has the embedded browser engine and its helper program is installed.
+bool embeddedBrowserAvailable();
 
 } // namespace os

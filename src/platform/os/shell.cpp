@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
@@ -58,19 +60,21 @@ void setSoundHook(SoundHook hook) {
     soundHook().set(std::move(hook));
 }
 
-void shellOpen(const QString& fileOrUrl, const QString& parameters) {
+bool shellOpen(const QString& fileOrUrl, const QString& parameters) {
     if (const ShellOpenHook hook = shellOpenHook().get()) {
         hook(fileOrUrl, parameters);
-        return;
+        return true;
     }
     if (parameters.isEmpty()) {
         // Addresses stay addresses; anything else is taken as a file, relative to here.
         const QUrl url = QUrl::fromUserInput(fileOrUrl, QDir::currentPath(), QUrl::AssumeLocalFile);
-        if (!QDesktopServices::openUrl(url)) qWarning("os::shellOpen: cannot open %s", qPrintable(fileOrUrl));
-        return;
+        if (QDesktopServices::openUrl(url)) return true;
+        qWarning("os::shellOpen: cannot open %s", qPrintable(fileOrUrl));
+        return false;
     }
-    if (!QProcess::startDetached(fileOrUrl, QProcess::splitCommand(parameters)))
-        qWarning("os::shellOpen: cannot start %s", qPrintable(fileOrUrl));
+    if (QProcess::startDetached(fileOrUrl, QProcess::splitCommand(parameters))) return true;
+    qWarning("os::shellOpen: cannot start %s", qPrintable(fileOrUrl));
+    return false;
 }
 
 void endProcess(int exitCode) {
@@ -100,6 +104,17 @@ QString findBrowserProgram(const QStringList& searchPaths) {
         if (!path.isEmpty()) return path;
     }
     return {};
+}
+
+bool embeddedBrowserAvailable() {
+#ifdef KOLVERA_WEBENGINE
+    // The engine renders in a helper program of its own; without it no page can show.
+    const QString helper =
+        QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/QtWebEngineProcess");
+    return QFileInfo(helper).isExecutable();
+#else
+    return false;
+#endif
 }
 
 } // namespace os

@@ -1,6 +1,7 @@
 #pragma once
-// Stand-in for an embedded web browser: this desktop has no browser engine to embed, so the
-// view shows the address it was sent to and opens it in the system browser.
+// Stand-in for the embedded web browser control. With the browser engine built in (Qt
+// WebEngine) the page is shown inside the view; a build or machine without it shows the
+// address and opens it in the system's browser.
 
 #include <QWidget>
 
@@ -12,13 +13,32 @@ class WebView : public QWidget {
     Q_OBJECT
 public:
     explicit WebView(QWidget* parent = nullptr);
-    // Shows the address and opens it in the system browser.
+    ~WebView() override;
+
+    // Whether pages are shown inside the view (the engine is built in and installed).
+    static bool embedded();
+    // What the engine needs before the application object exists: as root its sandbox cannot
+    // start, so it is switched off for such a process only. Safe to call more than once.
+    static void prepareEngine();
+
+    // Shows the page at the address (taken as it is, not encoded).
     void navigate(const QString& url);
     QString url() const { return url_; }
+    // The address the page reports now (after redirects); the navigated one without an engine.
+    QString currentUrl() const;
+    // The page's title; empty without an engine.
+    QString title() const;
+
+signals:
+    // A navigation ended; ok is false when the page could not be loaded. Without an engine it
+    // follows every navigation with whether the system browser was asked to open it.
+    void loadFinished(bool ok);
 
 private:
     QString url_;
-    QLabel* note_;
-    QLineEdit* address_;
-    QPushButton* open_;
+    // The engine's view when pages show inside; the same layout in every build.
+    QWidget* view_ = nullptr;
+    QLabel* note_ = nullptr;
+    QLineEdit* address_ = nullptr;
+    QPushButton* open_ = nullptr;
 };
