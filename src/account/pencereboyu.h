@@ -1,0 +1,7 @@
+#pragma once
+// The size rule of the account's detail windows: the screen less a margin, centred on the
+// window that opened them.
+
+class QWidget;
+
+void PencereBoyutla(QWidget& pencere, int genislikPayi, int yukseklikPayi);
