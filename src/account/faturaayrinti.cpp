@@ -142,7 +142,8 @@ Tayrinti_fatura::Tayrinti_fatura(QWidget* parent)
     cxGrid1_->setRowHeight(40);
     cxGrid1_->setFooterSummary({QStringLiteral("OEMNO"), SummaryKind::Count});
     cxGrid1_->setFooterSummary({QStringLiteral("STOKHAR_MIKTAR"), SummaryKind::Sum});
-    cxGrid1_->installEventFilter(this);
+    // The rows' area tells the width to share: it is sized after the grid itself.
+    cxGrid1_->tableView()->viewport()->installEventFilter(this);
     // Auto width: the columns share the grid's full width, so no horizontal scrolling.
     cxGrid1_->tableView()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     dikey->addWidget(cxGrid1_, 1);
@@ -214,6 +215,7 @@ bool Tayrinti_fatura::FaturaAltAl(Connection& bag, qint32 idno) {
 void Tayrinti_fatura::EnIyile() {
     fatura_.setFloatDisplayFormat(kOndalikBicimi);
     cxGrid1_->bestFit();
+    genisligeYay();
     FaturaBilgiYaz();
 }
 
@@ -249,7 +251,7 @@ void Tayrinti_fatura::genisligeYay() {
 }
 
 bool Tayrinti_fatura::eventFilter(QObject* o, QEvent* e) {
-    if (o == cxGrid1_ && e->type() == QEvent::Resize) {
+    if (o == cxGrid1_->tableView()->viewport() && e->type() == QEvent::Resize) {
         cxGrid1_->bestFit();
         genisligeYay();
     }
