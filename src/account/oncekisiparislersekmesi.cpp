@@ -1,6 +1,8 @@
 #include "oncekisiparislersekmesi.h"
 
+#include "bakiyesiparisler.h"
 #include "siparisayrinti.h"
+#include "tumsiparisler.h"
 
 #include "common/utils.h"
 #include "platform/grid/gridview.h"
@@ -205,9 +207,23 @@ bool OncekiSiparislerSekmesi::SiparisDipAl(TSiparisDipAyrinti& asagi, int idno) 
 }
 
 void OncekiSiparislerSekmesi::SipariBakiyeleriniz1Click() {
-    if (bakiyelerAc_) bakiyelerAc_();
+    BakiyeSiparisleriGoster();
+}
+
+void OncekiSiparislerSekmesi::BakiyeSiparisleriGoster() {
+    Tbakiyesiparisler w(ana().pencere());
+    w.bagim = &ana().bagc();
+    w.bilgi = &ana().sbilgi();
+    w.KullaniciTipiUygula(ana().sbilgi().MusteriTipi(), Tbakiyesiparisler::Kullanim::Modal);
+    // A first load that fails leaves the window unshown.
+    w.BakiyeAlalim();
+    w.Goster();
+    if (bakiyelerGoster_)
+        bakiyelerGoster_(w);
+    else
+        w.exec();
 }
 
 void OncekiSiparislerSekmesi::T1Click() {
-    if (tumSiparislerAc_) tumSiparislerAc_();
+    SiparisHareketleriGoster(ana(), 0, hareketlerGoster_);
 }

@@ -13,6 +13,8 @@ class GridView;
 class QMenu;
 class TSiparisDipAyrinti;
 class Tayrinti_siparis;
+class Tbakiyesiparisler;
+class Ttumsiparisler;
 
 class OncekiSiparislerSekmesi : public SekmeSayfasi {
     Q_OBJECT
@@ -28,18 +30,19 @@ public:
     // Shows a filled detail window; replaceable so that tests can look at it and close it.
     using AyrintiGoster = std::function<void(Tayrinti_siparis&)>;
     void setAyrintiGoster(AyrintiGoster f) { ayrintiGoster_ = std::move(f); }
-    // What "Sipariş Bakiyeleriniz" and "Tüm Siparişler" open (their windows live elsewhere).
-    void setBakiyelerAc(std::function<void()> f) { bakiyelerAc_ = std::move(f); }
-    void setTumSiparislerAc(std::function<void()> f) { tumSiparislerAc_ = std::move(f); }
+    // Show the filled balances and movements windows; replaceable for tests.
+    void setBakiyelerGoster(std::function<void(Tbakiyesiparisler&)> f) { bakiyelerGoster_ = std::move(f); }
+    void setHareketlerGoster(std::function<void(Ttumsiparisler&)> f) { hareketlerGoster_ = std::move(f); }
 
     void Gosterildi() override;
 
     // The worker step of the load: true when it failed (no connection, a server error).
     static bool OncekiSiparisleriAl(Connection& klon, qint32 carino, wire::TablePtr& tablo);
 
-    void S1Click(); // "Siparişi İncele", double click
-    void SipariBakiyeleriniz1Click();
-    void T1Click();
+    void S1Click();                   // "Siparişi İncele", double click
+    void SipariBakiyeleriniz1Click(); // "Sipariş Bakiyeleriniz"
+    void T1Click();                   // "Tüm Siparişler"
+    void BakiyeSiparisleriGoster();
 
     // The detail's two loads on the shared connection. False when nothing was loaded because
     // the connection did not open (its message has been shown then).
@@ -55,7 +58,7 @@ private:
     QAction* bakiyelerEylemi_;
     QAction* tumSiparislerEylemi_;
     AyrintiGoster ayrintiGoster_;
-    std::function<void()> bakiyelerAc_;
-    std::function<void()> tumSiparislerAc_;
+    std::function<void(Tbakiyesiparisler&)> bakiyelerGoster_;
+    std::function<void(Ttumsiparisler&)> hareketlerGoster_;
     bool yukleniyor_ = false;
 };

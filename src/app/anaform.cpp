@@ -6,6 +6,8 @@
 #include "account/bakiyelersekmesi.h"
 #include "account/cariekstresekmesi.h"
 #include "account/oncekisiparislersekmesi.h"
+#include "account/raporform.h"
+#include "account/tumsiparisler.h"
 #include "basket/sepetsekmesi.h"
 #include "catalogue/duyurularsekmesi.h"
 #include "catalogue/gifresim.h"
@@ -125,6 +127,8 @@ void TForm1::kur() {
     connect(ara_, &QToolButton::clicked, stokSekmesi, &StokListesiSekmesi::SpeedButton2Click);
     connect(baskaCariSec_, &QPushButton::clicked, this, &TForm1::CariDegistir);
     connect(temizle_, &QToolButton::clicked, stokSekmesi, &StokListesiSekmesi::SpeedButton1Click);
+    stokSekmesi->setSiparisleriGoster(
+        [this](int stokno) { SiparisHareketleriGoster(*this, stokno, hareketlerGoster_); });
     oncekiSayfa_ = sekmeler_[0];
     dikey->addWidget(sayfalar_, 1);
 
@@ -212,10 +216,16 @@ QWidget* TForm1::ustBilgiKur() {
     genelMenu_->addSeparator();
     raporlar_ = genelMenu_->addAction(QStringLiteral("Raporlar"));
     raporlar_->setVisible(false);
-    // The mail, request and report windows come with their own screens.
+    // The mail and request windows come with their own screens.
     mail->setEnabled(false);
     sifre->setEnabled(false);
-    raporlar_->setEnabled(false);
+    connect(raporlar_, &QAction::triggered, this, [this] {
+        try {
+            R1Click();
+        } catch (...) {
+            showDefaultError(std::current_exception());
+        }
+    });
     connect(cikis, &QAction::triggered, this, &QWidget::close);
     connect(siteBaglantisi_, &QAction::triggered, this, [this] {
         os::shellOpen(siteadresi);
@@ -347,6 +357,16 @@ void TForm1::sayfaDegisti(int index) {
     if (oncekiSayfa_ && oncekiSayfa_ != yeni) oncekiSayfa_->Gizlendi();
     oncekiSayfa_ = yeni;
     if (yeni) yeni->Gosterildi();
+}
+
+void TForm1::R1Click() {
+    Traporform w(this);
+    w.bag = bagc_.clone();
+    w.sbilgi = &sbilgi_;
+    if (raporGoster_)
+        raporGoster_(w);
+    else
+        w.exec();
 }
 
 void TForm1::AnaBilgiAl() {
