@@ -203,6 +203,9 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget* parent)
     }
     mesajiniz_ = new QPlainTextEdit(bilgiKutusu);
     alaninNotu_ = new QPlainTextEdit(bilgiKutusu);
+    // The memos stay low: the lines above them get the height.
+    for (QPlainTextEdit* m : {mesajiniz_, alaninNotu_})
+        m->setMaximumHeight(110);
     bg->addWidget(new QLabel(QStringLiteral("Mesajınız:"), bilgiKutusu), 0, 2);
     bg->addWidget(mesajiniz_, 1, 2, 4, 1);
     bg->addWidget(new QLabel(QStringLiteral("Siparişi Alanın Notu:"), bilgiKutusu), 0, 3);

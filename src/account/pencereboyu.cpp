@@ -14,3 +14,10 @@ void PencereBoyutla(QWidget& pencere, int genislikPayi, int yukseklikPayi) {
     r.moveCenter(sahip ? sahip->geometry().center() : e.center());
     pencere.move(r.topLeft());
 }
+
+void EkraniKapla(QWidget& pencere) {
+    QWidget* sahip = pencere.parentWidget() ? pencere.parentWidget()->window() : nullptr;
+    const QScreen* ekran = sahip ? sahip->screen() : QGuiApplication::primaryScreen();
+    if (ekran) pencere.setGeometry(ekran->availableGeometry());
+    pencere.setWindowState(pencere.windowState() | Qt::WindowMaximized);
+}

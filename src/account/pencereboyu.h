@@ -5,3 +5,7 @@
 class QWidget;
 
 void PencereBoyutla(QWidget& pencere, int genislikPayi, int yukseklikPayi);
+
+// Maximised; also sized to the screen's free area, so that it fills the screen where no window
+// manager maximises it.
+void EkraniKapla(QWidget& pencere);

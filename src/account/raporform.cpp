@@ -1,5 +1,6 @@
 #include "raporform.h"
 
+#include "pencereboyu.h"
 #include "raporgrafigi.h"
 
 #include "common/utils.h"
@@ -85,7 +86,7 @@ Traporform::Traporform(QWidget* parent)
     , stokGrafigi_(new RaporGrafigi(QStringLiteral("En Yüksek Tutarlı 10 Stok (TUTAR)"), this)) {
     setObjectName(QStringLiteral("raporform"));
     setWindowTitle(QStringLiteral("Raporlar"));
-    setWindowState(windowState() | Qt::WindowMaximized);
+    EkraniKapla(*this);
     auto* dikey = new QVBoxLayout(this);
 
     auto* ust = new QHBoxLayout;
@@ -216,17 +217,17 @@ void Traporform::stokGrafigiCiz() {
     const GridModel* m = stokGrid_->model();
     const int ad = stok_.isOpen() ? stok_.fieldIndex(u"ADI") : -1;
     const int tutar = stok_.isOpen() ? stok_.fieldIndex(u"TUTAR") : -1;
-    const int kod = stok_.isOpen() ? stok_.fieldIndex(u"KOD") : -1;
     if (ad >= 0 && tutar >= 0) {
         const int imlec = stok_.recNo();
+        stok_.disableControls();
         for (int r = 0; r < m->rowCount(); ++r) {
             stok_.setRecNo(m->record(r));
-            QString etiket = stok_.field(ad).asString();
-            if (kod >= 0 && !stok_.field(kod).asString().isEmpty())
-                etiket = stok_.field(kod).asString() + QStringLiteral(" ") + etiket;
-            cubuklar << qMakePair(etiket.left(40), stok_.field(tutar).asFloat());
+            // Short names, so that the amount beside them stays readable.
+            const QString etiket = stok_.field(ad).asString().left(22).trimmed();
+            cubuklar << qMakePair(etiket, stok_.field(tutar).asFloat());
         }
         if (imlec >= 0) stok_.setRecNo(imlec);
+        stok_.enableControls();
     }
     std::stable_sort(cubuklar.begin(), cubuklar.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });

@@ -149,6 +149,9 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget* parent)
     mesajiniz_->setObjectName(QStringLiteral("mesajiniz"));
     alaninNotu_ = new QPlainTextEdit(bilgi);
     alaninNotu_->setObjectName(QStringLiteral("alaninnotu"));
+    // The memos stay low: the lines above them get the height.
+    for (QPlainTextEdit* m : {mesajiniz_, alaninNotu_})
+        m->setMaximumHeight(110);
     bg->addWidget(new QLabel(QStringLiteral("Mesajınız:"), bilgi), 0, 2);
     bg->addWidget(mesajiniz_, 1, 2, 4, 1);
     bg->addWidget(new QLabel(QStringLiteral("Siparişi Alanın Notu:"), bilgi), 0, 3);

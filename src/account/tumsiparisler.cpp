@@ -52,7 +52,6 @@ Ttumsiparisler::Ttumsiparisler(QWidget* parent)
     cxGrid1_->setFooterSummary({QStringLiteral("MIKTAR"), SummaryKind::Sum});
     cxGrid1_->setFooterSummary({QStringLiteral("KALAN"), SummaryKind::Sum});
     dikey->addWidget(cxGrid1_, 1);
-    dikey->addWidget(DurumAciklamasi(this));
 
     auto* dugmeler = new QHBoxLayout;
     dugmeler->addStretch(1);

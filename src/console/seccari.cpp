@@ -1,6 +1,7 @@
 #include "seccari.h"
 
 #include "account/bakiyesiparisler.h"
+#include "account/pencereboyu.h"
 
 #include "common/utils.h"
 #include "platform/dataset/numberformat.h"
@@ -406,7 +407,7 @@ void Tseccari::B1Click() {
     w.bagim = &bag_;
     w.bilgi = kopya.get();
     w.KullaniciTipiUygula(bilgim_.MusteriTipi(), Tbakiyesiparisler::Kullanim::Konsol);
-    w.setWindowState(w.windowState() | Qt::WindowMaximized);
+    EkraniKapla(w);
     w.BakiyeAlalim();
     if (bakiyeGoster_)
         bakiyeGoster_(w);

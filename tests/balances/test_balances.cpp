@@ -470,6 +470,16 @@ private slots:
             QCOMPARE(enCok.first().second, enBuyuk);
             for (int i = 1; i < enCok.size(); ++i)
                 QVERIFY(enCok[i - 1].second >= enCok[i].second);
+            // The chart follows the grid's filter.
+            const QStringList departmanlar = w.stokGrid()->filterValues(QStringLiteral("DEPARTMAN"));
+            QVERIFY(departmanlar.size() > 1);
+            w.stokGrid()->setFilter(QStringLiteral("DEPARTMAN"), {departmanlar.last()});
+            double suzulmus = 0;
+            for (w.stok().first(); !w.stok().eof(); w.stok().next())
+                if (w.stok().fieldByName(u"DEPARTMAN").asString() == departmanlar.last())
+                    suzulmus = std::max(suzulmus, w.stok().fieldByName(u"TUTAR").asFloat());
+            QCOMPARE(w.stokGrafigi()->cubuklar().first().second, suzulmus);
+            QVERIFY(suzulmus < enBuyuk);
         });
         mudur->raporlarEylemi()->trigger();
         QVERIFY(goruldu);
