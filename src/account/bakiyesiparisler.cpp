@@ -1,5 +1,6 @@
 #include "bakiyesiparisler.h"
 
+#include "baglantikapanisi.h"
 #include "bakiyedialoglari.h"
 #include "hesaplar.h"
 
@@ -286,10 +287,10 @@ void Tbakiyesiparisler::BakiyeAlalim() {
     bagim->open();
     wire::TablePtr tablo;
     {
+        const BaglantiKapanisi kapanis(*bagim);
         TServerMethods1Client proxy(bagim);
         tablo = proxy.BakiyelerVer2(bilgi->CARINO());
     }
-    bagim->close();
     if (tablo) {
         const bool bagli = cxGrid1_->isAttached();
         if (bagli) cxGrid1_->detach();
@@ -339,14 +340,11 @@ void Tbakiyesiparisler::cxGridDBTableView1FocusedRecordChanged(int kayit) {
     DipBilgiYaz();
     bagim->open();
     std::unique_ptr<TSiparisDipAyrinti> dip;
-    try {
+    {
+        const BaglantiKapanisi kapanis(*bagim);
         TServerMethods1Client proxy(bagim);
         dip = proxy.SiparisAytintisiDip(0, idno);
-    } catch (...) {
-        bagim->close();
-        throw;
     }
-    bagim->close();
     if (dip) asagi_.Kopyala(*dip);
     DipBilgiYaz();
 }
@@ -394,10 +392,10 @@ void Tbakiyesiparisler::B1Click() {
 void Tbakiyesiparisler::BakiyeSilGonder(const Satir& s) {
     bagim->open();
     {
+        const BaglantiKapanisi kapanis(*bagim);
         TServerMethods1Client proxy(bagim);
         proxy.BakiyeDuzenle(bilgi->Kopya(), s.stokno, s.sirano, s.stokharNo, s.miktar, s.kalan, s.barkod);
     }
-    bagim->close();
     BakiyeAlalim();
 }
 
@@ -429,11 +427,11 @@ void Tbakiyesiparisler::B2Click() {
 void Tbakiyesiparisler::BakiyeDegistirGonder(const Satir& s, int yeni) {
     bagim->open();
     {
+        const BaglantiKapanisi kapanis(*bagim);
         TServerMethods1Client proxy(bagim);
         // The new balance is the line's quantity too.
         proxy.BakiyeDegistir(bilgi->Kopya(), s.stokno, s.sirano, s.stokharNo, yeni, yeni, s.barkod);
     }
-    bagim->close();
     BakiyeAlalim();
 }
 
@@ -454,12 +452,12 @@ void Tbakiyesiparisler::F1Click() {
 void Tbakiyesiparisler::FiyatDegistirGonder(const Satir& s, double fiyat, double ind) {
     bagim->open();
     {
+        const BaglantiKapanisi kapanis(*bagim);
         TServerMethods1Client proxy(bagim);
         // Stock number 0 and the ordered quantity twice, as the server expects a price change.
         proxy.BakiyeFiyatDegistir(bilgi->Kopya(), 0, s.sirano, s.stokharNo, s.miktar, s.miktar, s.barkod,
                                   fiyat, ind);
     }
-    bagim->close();
     BakiyeAlalim();
 }
 

@@ -1,5 +1,6 @@
 #include "faturaayrinti.h"
 
+#include "baglantikapanisi.h"
 #include "pencereboyu.h"
 
 #include "common/utils.h"
@@ -111,10 +112,10 @@ bool tabloAl(Connection& bag, Dataset& hedef,
     if (!Baglan(bag, true)) return false;
     wire::TablePtr tablo;
     {
+        const BaglantiKapanisi kapanis(bag);
         TServerMethods1Client proxy(&bag);
         tablo = cagri(proxy);
     }
-    bag.close();
     if (!tablo) return false;
     hedef.disableControls();
     hedef.load(std::move(*tablo));

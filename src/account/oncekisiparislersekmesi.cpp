@@ -1,5 +1,6 @@
 #include "oncekisiparislersekmesi.h"
 
+#include "baglantikapanisi.h"
 #include "bakiyesiparisler.h"
 #include "siparisayrinti.h"
 #include "tumsiparisler.h"
@@ -128,10 +129,10 @@ bool OncekiSiparislerSekmesi::OncekiSiparisleriAl(Connection& klon, qint32 carin
     try {
         if (!Baglan(klon, false)) return true;
         {
+            const BaglantiKapanisi kapanis(klon);
             TServerMethods1Client proxy(&klon);
             tablo = proxy.OncekiSiparisler(carino);
         }
-        klon.close();
         return !tablo;
     } catch (...) {
         klon.close();
@@ -181,10 +182,10 @@ bool OncekiSiparislerSekmesi::SiparisSatirlariAl(Dataset& sepet, int idno) {
     if (!Baglan(bagc, true)) return false;
     wire::TablePtr tablo;
     {
+        const BaglantiKapanisi kapanis(bagc);
         TServerMethods1Client proxy(&bagc);
         tablo = proxy.SiparisAyrintisi2(ana().sbilgi().CARINO(), idno);
     }
-    bagc.close();
     if (!tablo) return false;
     sepet.disableControls();
     sepet.load(std::move(*tablo));
@@ -198,10 +199,10 @@ bool OncekiSiparislerSekmesi::SiparisDipAl(TSiparisDipAyrinti& asagi, int idno) 
     if (!Baglan(bagc, true)) return false;
     std::unique_ptr<TSiparisDipAyrinti> dip;
     {
+        const BaglantiKapanisi kapanis(bagc);
         TServerMethods1Client proxy(&bagc);
         dip = proxy.SiparisAytintisiDip(0, idno);
     }
-    bagc.close();
     if (dip) asagi.Kopyala(*dip);
     return true;
 }

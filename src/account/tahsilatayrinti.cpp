@@ -1,5 +1,6 @@
 #include "tahsilatayrinti.h"
 
+#include "baglantikapanisi.h"
 #include "hesaplar.h"
 
 #include "common/utils.h"
@@ -104,11 +105,11 @@ int Tayrinti_tahsilat::TahsilatAl(Connection& bag, qint32 idno) {
     wire::TablePtr tablo;
     int sirano = 0;
     {
+        const BaglantiKapanisi kapanis(bag);
         TServerMethods1Client proxy(&bag);
         tablo = proxy.Tahsilat(idno);
         sirano = proxy.SanalposSiranoVer(idno);
     }
-    bag.close();
     if (tablo) {
         TAH_.disableControls();
         TAH_.load(std::move(*tablo));

@@ -1,5 +1,6 @@
 #include "tumsiparisler.h"
 
+#include "baglantikapanisi.h"
 #include "bakiyesiparisler.h"
 
 #include "common/anapencere.h"
@@ -91,14 +92,11 @@ void Ttumsiparisler::Getir() {
     if (!bagim || !bilgi) return;
     bagim->open();
     wire::TablePtr tablo;
-    try {
+    {
+        const BaglantiKapanisi kapanis(*bagim);
         TServerMethods1Client proxy(bagim.get());
         tablo = proxy.TumSiparislerVer(bilgi->CARINO(), stokno);
-    } catch (...) {
-        bagim->close();
-        throw;
     }
-    bagim->close();
     if (!tablo) return;
     cxGrid1_->detach();
     bakiyesepet_.disableControls();
