@@ -265,7 +265,7 @@ void Tbakiyesiparisler::KullaniciTipiUygula(int tip, Kullanim k) {
         cxGrid1_->setColumnVisible(QLatin1String(alan), true);
         cxGrid1_->setColumnOffered(QLatin1String(alan), true);
     };
-    if (tip == 2 || (k == Kullanim::Konsol && tip == 2)) {
+    if (tip == 2) {
         goster("ILKFIYAT");
         F1_->setVisible(true);
     }

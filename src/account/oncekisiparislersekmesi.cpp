@@ -84,7 +84,6 @@ OncekiSiparislerSekmesi::OncekiSiparislerSekmesi(AnaPencere& ana, QWidget* paren
     cxGridDBTableView2_->setHeaderFiltersEnabled(true);
     cxGridDBTableView2_->setHeaderHeight(40);
     cxGridDBTableView2_->setRowHeight(40);
-    cxGridDBTableView2_->setFooterVisible(true); // an empty footer row
 
     poponceki_->setObjectName(QStringLiteral("poponceki"));
     auto* incele = poponceki_->addAction(QStringLiteral("Siparişi İncele"));
