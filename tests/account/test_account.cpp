@@ -8,6 +8,7 @@
 #include "account/tahsilatayrinti.h"
 #include "girisliform.h"
 #include "platform/dataset/numberformat.h"
+#include "platform/grid/gridexport.h"
 #include "platform/grid/gridview.h"
 #include "platform/widgets/busyanimation.h"
 #include "server/async.h"
@@ -349,6 +350,20 @@ private slots:
                                                {beklenen})
                                      .toInt()));
         g->clearSort();
+    }
+
+    void detailExportsItsLines() {
+        QVERIFY(oncekiYukle());
+        onceki()->grid()->setFocusedRecord(0);
+        const QString yol = ev.filePath(QStringLiteral("ayrinti.xlsx"));
+        exportPathHook = [&](QWidget*) { return yol; };
+        onceki()->setAyrintiGoster([](Tayrinti_siparis& d) { d.Button2Click(); });
+        onceki()->S1Click();
+        onceki()->setAyrintiGoster({});
+        exportPathHook = nullptr;
+        QFile f(yol);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith("PK")); // an xlsx is a zip archive
     }
 
     void orderWithoutLinesShowsZeros() {

@@ -15,6 +15,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/grid/groupedgridview.h"
 #include "platform/widgets/moneybox.h"
+#include "server/async.h"
 #include "testortami.h"
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <QMutex>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QtTest>
@@ -176,6 +178,41 @@ private slots:
         onceki->T1Click();
         onceki->setHareketlerGoster({});
         QVERIFY(goruldu);
+    }
+
+    void previousOrdersMenuOpensTheModalBalances() {
+        auto* onceki = static_cast<OncekiSiparislerSekmesi*>(bayi->sekmeSayfasi(Sekme::OncekiSiparisler));
+        QRect yer;
+        int satirlar = -1;
+        bool kapatVar = false;
+        onceki->setBakiyelerGoster([&](Tbakiyesiparisler& w) {
+            yer = w.geometry();
+            satirlar = w.bakiyesepet().recordCount();
+            kapatVar = !w.kapatDugmesi()->isHidden();
+        });
+        onceki->SipariBakiyeleriniz1Click();
+        onceki->setBakiyelerGoster({});
+        const QRect ekran = bayi->screen()->geometry();
+        QCOMPARE(yer.left(), 50);
+        QCOMPARE(yer.size(), QSize(ekran.width() - 100, ekran.height() - 150));
+        QCOMPARE(satirlar, acikBakiyeler(bayi->sbilgi().CARINO()));
+        QVERIFY(kapatVar);
+    }
+
+    void footerThatDoesNotLoadIsEmptyAndReported() {
+        Tbakiyesiparisler* w = sekmedekiPencere();
+        QVERIFY(w && w->bakiyesepet().recordCount() > 1);
+        w->grid()->setFocusedRecord(0);
+        QVERIFY(!w->durumu()->text().isEmpty());
+        int hatalar = 0;
+        setDefaultErrorDisplay([&](std::exception_ptr) { ++hatalar; });
+        ortam.sunucuyuDurdur();
+        w->grid()->setFocusedRecord(1);
+        QVERIFY(ortam.sunucuyuBaslat());
+        setDefaultErrorDisplay(nullptr);
+        QCOMPARE(hatalar, 1);
+        QVERIFY(w->durumu()->text().isEmpty());
+        QVERIFY(w->alaninNotu()->toPlainText().isEmpty());
     }
 
     void balanceChangeSendsTheNewBalanceAsQuantityAndBalance() {
