@@ -6,6 +6,8 @@
 #include "account/bakiyelersekmesi.h"
 #include "account/cariekstresekmesi.h"
 #include "account/oncekisiparislersekmesi.h"
+#include "account/raporform.h"
+#include "account/tumsiparisler.h"
 #include "basket/sepetsekmesi.h"
 #include "catalogue/duyurularsekmesi.h"
 #include "catalogue/gifresim.h"
@@ -127,6 +129,8 @@ void TForm1::kur() {
     connect(ara_, &QToolButton::clicked, stokSekmesi, &StokListesiSekmesi::SpeedButton2Click);
     connect(baskaCariSec_, &QPushButton::clicked, this, &TForm1::CariDegistir);
     connect(temizle_, &QToolButton::clicked, stokSekmesi, &StokListesiSekmesi::SpeedButton1Click);
+    stokSekmesi->setSiparisleriGoster(
+        [this](int stokno) { SiparisHareketleriGoster(*this, stokno, hareketlerGoster_); });
     oncekiSayfa_ = sekmeler_[0];
     dikey->addWidget(sayfalar_, 1);
 
@@ -214,8 +218,6 @@ QWidget* TForm1::ustBilgiKur() {
     genelMenu_->addSeparator();
     raporlar_ = genelMenu_->addAction(QStringLiteral("Raporlar"));
     raporlar_->setVisible(false);
-    // The report window comes with its own screen.
-    raporlar_->setEnabled(false);
     connect(mail, &QAction::triggered, this, [this] {
         Tmailform f(this, bagc_, sbilgi_);
         f.exec();
@@ -230,6 +232,13 @@ QWidget* TForm1::ustBilgiKur() {
             return;
         }
         f->exec();
+    });
+    connect(raporlar_, &QAction::triggered, this, [this] {
+        try {
+            R1Click();
+        } catch (...) {
+            showDefaultError(std::current_exception());
+        }
     });
     connect(cikis, &QAction::triggered, this, &QWidget::close);
     connect(siteBaglantisi_, &QAction::triggered, this, [this] {
@@ -362,6 +371,16 @@ void TForm1::sayfaDegisti(int index) {
     if (oncekiSayfa_ && oncekiSayfa_ != yeni) oncekiSayfa_->Gizlendi();
     oncekiSayfa_ = yeni;
     if (yeni) yeni->Gosterildi();
+}
+
+void TForm1::R1Click() {
+    Traporform w(this);
+    w.bag = bagc_.clone();
+    w.sbilgi = &sbilgi_;
+    if (raporGoster_)
+        raporGoster_(w);
+    else
+        w.exec();
 }
 
 void TForm1::AnaBilgiAl() {

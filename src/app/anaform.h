@@ -26,6 +26,8 @@ class QPushButton;
 class QFrame;
 class SekmeSayfasi;
 class StokListesiSekmesi;
+class Traporform;
+class Ttumsiparisler;
 
 class TForm1 : public QMainWindow, public AnaPencere {
     Q_OBJECT
@@ -76,6 +78,12 @@ public:
     void setReklamGoster(ReklamPenceresiGoster f) { reklamGoster_ = std::move(f); }
     const BannerAlanlari& bannerlar() const { return bannerlar_; }
 
+    // "Raporlar" (types 1 and 2) and the movements window of "Siparişleri Göster"; the hooks
+    // show the filled windows (tests), empty: modally.
+    void R1Click();
+    void setRaporGoster(std::function<void(Traporform&)> f) { raporGoster_ = std::move(f); }
+    void setHareketlerGoster(std::function<void(Ttumsiparisler&)> f) { hareketlerGoster_ = std::move(f); }
+
     QTabWidget* sayfalar() const { return sayfalar_; }
     SekmeSayfasi* sekmeSayfasi(Sekme s) const { return sekmeler_[size_t(s)]; }
     QMenu* genelMenu() const { return genelMenu_; }
@@ -118,4 +126,6 @@ private:
     QFrame* altPanel_ = nullptr;
     BannerAlanlari bannerlar_;
     ReklamPenceresiGoster reklamGoster_;
+    std::function<void(Traporform&)> raporGoster_;
+    std::function<void(Ttumsiparisler&)> hareketlerGoster_;
 };

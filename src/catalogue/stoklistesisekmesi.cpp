@@ -47,8 +47,8 @@ StokListesiSekmesi::StokListesiSekmesi(AnaPencere& ana, QWidget* parent)
     popstok_->addAction(QStringLiteral("Sipariş Bakiyeleriniz")); // has no action
     popstok_->addSeparator();
     auto* siparisler = popstok_->addAction(QStringLiteral("Siparişleri Göster"));
-    siparisler->setEnabled(false); // the order movements window comes with the account screens
     cxGrid1_->setContextMenu(popstok_);
+    connect(siparisler, &QAction::triggered, this, &StokListesiSekmesi::S3Click);
     connect(ekle, &QAction::triggered, this, &StokListesiSekmesi::S2Click);
     connect(cxGrid1_, &GridView::doubleClicked, this, &StokListesiSekmesi::S2Click);
 
@@ -65,6 +65,16 @@ StokListesiSekmesi::StokListesiSekmesi(AnaPencere& ana, QWidget* parent)
             e->setCursorPosition(pos);
         }
     });
+}
+
+void StokListesiSekmesi::S3Click() {
+    if (!cxGrid1_->hasFocusedRow() || !siparisleriGoster_) return;
+    const int stokno = cxGrid1_->focusedValue(u"STOK_STOKNO").toInt();
+    try {
+        siparisleriGoster_(stokno);
+    } catch (...) {
+        showDefaultError(std::current_exception());
+    }
 }
 
 bool StokListesiSekmesi::eventFilter(QObject* o, QEvent* e) {

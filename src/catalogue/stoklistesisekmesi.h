@@ -6,6 +6,8 @@
 #include "platform/dataset/dataset.h"
 #include "wire/value.h"
 
+#include <functional>
+
 class GridView;
 class QMenu;
 
@@ -30,6 +32,10 @@ public:
     void StokSutunDuzeni();
     void KullaniciTipiUygula(int tip) override;
 
+    // "Siparişleri Göster": the order movements of an item; the main window gives the window.
+    void setSiparisleriGoster(std::function<void(int stokno)> f) { siparisleriGoster_ = std::move(f); }
+    void S3Click();
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
@@ -41,6 +47,7 @@ private:
     Dataset stok_;
     GridView* cxGrid1_;
     QMenu* popstok_;
+    std::function<void(int)> siparisleriGoster_;
     int tip_ = 0;
     bool duzenBekliyor_ = false;
 };

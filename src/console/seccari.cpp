@@ -1,5 +1,8 @@
 #include "seccari.h"
 
+#include "account/bakiyesiparisler.h"
+#include "account/pencereboyu.h"
+
 #include "common/utils.h"
 #include "platform/dataset/numberformat.h"
 #include "platform/grid/gridview.h"
@@ -273,7 +276,14 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
     connect(PopupMenu1_->addAction(QStringLiteral("Cari Özeti Göster")), &QAction::triggered, this,
             &Tseccari::C1Click);
     PopupMenu1_->addSeparator();
-    // The order balances of a customer open from here once their window exists.
+    connect(PopupMenu1_->addAction(QStringLiteral("Bakiyelerini Göster")), &QAction::triggered, this, [this] {
+        try {
+            B1Click();
+        } catch (...) {
+            showDefaultError(std::current_exception());
+        }
+    });
+    PopupMenu1_->addSeparator();
     connect(PopupMenu1_->addAction(QStringLiteral("Cari Alış Satış Tablosu (Satıcılı)")), &QAction::triggered,
             this, &Tseccari::CariAlSatTablosuSatcl1Click);
     connect(PopupMenu1_->addAction(QStringLiteral("Cari Toplu Alacak Vadeleri")), &QAction::triggered, this,
@@ -383,6 +393,26 @@ void Tseccari::CariSec() {
     bilgim_.Setcarikod(CARILER_.fieldByName(u"CARIKOD").asString());
     bilgim_.SetCariAdi(CARILER_.fieldByName(u"CARIADI").asString());
     accept();
+}
+
+// --- order balances -----------------------------------------------------------------------
+
+void Tseccari::B1Click() {
+    if (!cxGrid1_->hasFocusedRow()) return;
+    cxGrid1_->moveDatasetToFocused();
+    // A session of the window's own for the focused customer; the main one stays as it is.
+    std::unique_ptr<TSonucBilgisi> kopya = bilgim_.Kopya();
+    kopya->SetCARINO(CARILER_.fieldByName(u"CARINO").asInteger());
+    Tbakiyesiparisler w(this);
+    w.bagim = &bag_;
+    w.bilgi = kopya.get();
+    w.KullaniciTipiUygula(bilgim_.MusteriTipi(), Tbakiyesiparisler::Kullanim::Konsol);
+    EkraniKapla(w);
+    w.BakiyeAlalim();
+    if (bakiyeGoster_)
+        bakiyeGoster_(w);
+    else
+        w.exec();
 }
 
 // --- reports ------------------------------------------------------------------------------

@@ -19,6 +19,7 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class TSonucBilgisi;
+class Tbakiyesiparisler;
 
 class Tseccari : public QDialog {
     Q_OBJECT
@@ -40,6 +41,10 @@ public:
     void C1Click();                       // "Cari Özeti Göster"
     void CariAlSatTablosuSatcl1Click();   // "Cari Alış Satış Tablosu (Satıcılı)"
     void CariTopluAlacakVadeleri1Click(); // "Cari Toplu Alacak Vadeleri"
+    // "Bakiyelerini Göster": the focused customer's order balances, maximised; the hook shows
+    // the filled window (tests), empty: modally.
+    void B1Click();
+    void setBakiyeGoster(std::function<void(Tbakiyesiparisler&)> f) { bakiyeGoster_ = std::move(f); }
 
     // The date dialog's answer; replaceable so that tests can choose dates.
     using TarihSor = std::function<bool(bool ikiTarih, QDate& d1, QDate& d2)>;
@@ -73,6 +78,7 @@ private:
     QLabel* bakiye_;
     QMenu* PopupMenu1_;
     TarihSor tarihSor_;
+    std::function<void(Tbakiyesiparisler&)> bakiyeGoster_;
     QTime tarihSaati_;
     QList<std::pair<QLabel*, std::function<QString()>>> ayrintilar_;
 };

@@ -1,0 +1,256 @@
+#include "siparisayrinti.h"
+
+#include "hesaplar.h"
+#include "pencereboyu.h"
+
+#include "common/utils.h"
+#include "platform/dataset/numberformat.h"
+#include "platform/grid/gridexport.h"
+#include "platform/grid/gridview.h"
+#include "server/async.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+GridColumn kolon(const char* alan, const char* baslik, int tag, bool gorunur, bool sunulur = true,
+                 ColumnKind tur = ColumnKind::Text) {
+    GridColumn c;
+    c.field = QLatin1String(alan);
+    c.caption = QString::fromUtf8(baslik);
+    c.tag = tag;
+    c.visible = gorunur;
+    c.offeredToChooser = sunulur;
+    c.kind = tur;
+    return c;
+}
+
+QList<GridColumn> satirKolonlari() {
+    const auto M = ColumnKind::Money;
+    const auto N = ColumnKind::Number;
+    GridColumn indirimYazi = kolon("INDIRIMYAZI", "İn.Oranı%", 2, true);
+    indirimYazi.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return {
+        kolon("VERILISTARIHI", "Sipariş Tarihi", 1, true),
+        kolon("SIRANO", "", 0, false, false),
+        kolon("SIPARISNO", "Sipariş No", 0, false),
+        kolon("CARINO", "", 0, false, false),
+        kolon("TARIH", "Tarih", 1, false),
+        kolon("AKTAR", "", 0, false, false),
+        kolon("STOKNO", "", 0, false, false),
+        kolon("BARKOD", "Barkod", 2, true),
+        kolon("FINISHKOD", "FinishKod", 2, true),
+        kolon("OEMNO", "OEMNo", 2, true),
+        kolon("STOKADI", "Stok Açıklama", 3, true),
+        kolon("MIKTAR", "Miktar", 1, true, true, N),
+        kolon("BIRIMFIYAT", "Birim Fiyat", 1, true, true, M),
+        kolon("TUTAR", "Tutar", 1, true, true, M),
+        indirimYazi,
+        kolon("INDIRIMORANI1", "İn.Oranı%", 1, false, true, N),
+        kolon("INDIRIMORANI2", "", 1, false, true, N),
+        kolon("INDIRIMORANI3", "", 1, false, true, N),
+        kolon("INDIRIMORANI4", "", 1, false, true, N),
+        kolon("INDIRIMTUTAR", "İndirim Tutar", 1, false, false, M),
+        kolon("NETBIRIMFIYAT", "Net Fiyat", 1, true, true, M),
+        kolon("KDV", "", 1, true, true, N),
+        kolon("VERGITUTARI", "Vergi Tutarı", 1, true, true, M),
+        kolon("NETTUTAR", "Net Tutar", 1, true, true, M),
+        kolon("KUR", "Kur", 1, false),
+        kolon("KURTL", "", 1, false, false, N),
+        kolon("VERENIDNO", "", 1, false, false),
+        kolon("SAAT", "Saat", 1, false),
+        kolon("TESLIMID", "", 1, false, false),
+        kolon("KARGOID", "", 1, false, false),
+        kolon("ACIKLAMA", "Açıklama", 1, false),
+        kolon("IDNO", "", 1, false, false),
+        kolon("VERENSIRANO", "", 1, false, false),
+        kolon("VEREN", "Veren", 1, true),
+        kolon("CARIKOD", "Cari Kod", 1, false, false),
+        kolon("CARIADI", "Cari Adı", 1, false, false),
+        kolon("OEM1", "", 1, false),
+        kolon("OEM2", "", 1, false),
+        kolon("OEM3", "", 1, false),
+        kolon("OEM4", "", 1, false),
+        kolon("STOK_STOKNO", "", 1, false, false),
+        kolon("URETICIKODU", "", 1, false, false),
+        kolon("DIGERADI", "", 1, false),
+        kolon("DPKOD", "", 1, false),
+        kolon("MARKA", "Marka", 1, false),
+        kolon("MODEL", "Model", 1, false),
+        kolon("ANAGRUP", "Ana Grup", 1, false),
+        kolon("OZELKOD", "Özel Kod", 1, false),
+        kolon("PKOD", "", 1, false),
+        kolon("TESLIM", "", 0, false, false),
+        kolon("KARGO", "", 0, false, false),
+        kolon("TESLIMEDILEN", "Teslim Edilen", 1, true, true, N),
+        kolon("KALAN", "Kalan Bakiye", 1, true, true, N),
+    };
+}
+
+QLabel* degerEtiketi(QWidget* parent, const char* ad) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QLatin1String(ad));
+    l->setTextFormat(Qt::PlainText); // an ampersand is a plain character
+    return l;
+}
+
+} // namespace
+
+Tayrinti_siparis::Tayrinti_siparis(QWidget* parent)
+    : QDialog(parent)
+    , cxGrid2_(new GridView(this)) {
+    setObjectName(QStringLiteral("ayrinti_siparis"));
+    setWindowTitle(QStringLiteral("Sipariş Ayrıntısı"));
+    auto* dikey = new QVBoxLayout(this);
+
+    cxGrid2_->setObjectName(QStringLiteral("cxGrid2"));
+    cxGrid2_->setColumns(satirKolonlari());
+    cxGrid2_->setDataset(&sepet_);
+    cxGrid2_->setSelectionMode(GridView::SelectionMode::Row);
+    cxGrid2_->setIncrementalSearchEnabled(true);
+    cxGrid2_->setHeaderFiltersEnabled(true);
+    cxGrid2_->setHeaderHeight(40);
+    cxGrid2_->setRowHeight(40);
+    cxGrid2_->setFooterSummary({QStringLiteral("VERILISTARIHI"), SummaryKind::Count});
+    cxGrid2_->setFooterSummary({QStringLiteral("MIKTAR"), SummaryKind::Sum});
+    cxGrid2_->setFooterSummary({QStringLiteral("KALAN"), SummaryKind::Sum});
+    cxGrid2_->installEventFilter(this);
+    dikey->addWidget(cxGrid2_, 1);
+
+    auto* alt = new QHBoxLayout;
+    // "Sipariş Bilgileri": the footer record.
+    auto* bilgi = new QGroupBox(QStringLiteral("Sipariş Bilgileri"), this);
+    bilgi->setObjectName(QStringLiteral("GroupBox1"));
+    auto* bg = new QGridLayout(bilgi);
+    durumu_ = degerEtiketi(bilgi, "durumu");
+    teslimCinsi_ = degerEtiketi(bilgi, "teslimcinsi");
+    kargoCinsi_ = degerEtiketi(bilgi, "kargocinsi");
+    kargo_ = degerEtiketi(bilgi, "kargo");
+    veren_ = degerEtiketi(bilgi, "veren");
+    const std::pair<const char*, QLabel*> bilgiSatirlari[] = {
+        {"Sipariş Durumu:", durumu_},
+        {"Teslim Cinsi:", teslimCinsi_},
+        {"Kargo Cinsi:", kargoCinsi_},
+        {"Kargo:", kargo_},
+        {"Veren:", veren_},
+    };
+    for (int r = 0; r < 5; ++r) {
+        bg->addWidget(new QLabel(QString::fromUtf8(bilgiSatirlari[r].first), bilgi), r, 0, Qt::AlignRight);
+        bg->addWidget(bilgiSatirlari[r].second, r, 1);
+    }
+    mesajiniz_ = new QPlainTextEdit(bilgi);
+    mesajiniz_->setObjectName(QStringLiteral("mesajiniz"));
+    alaninNotu_ = new QPlainTextEdit(bilgi);
+    alaninNotu_->setObjectName(QStringLiteral("alaninnotu"));
+    // The memos stay low: the lines above them get the height.
+    for (QPlainTextEdit* m : {mesajiniz_, alaninNotu_})
+        m->setMaximumHeight(110);
+    bg->addWidget(new QLabel(QStringLiteral("Mesajınız:"), bilgi), 0, 2);
+    bg->addWidget(mesajiniz_, 1, 2, 4, 1);
+    bg->addWidget(new QLabel(QStringLiteral("Siparişi Alanın Notu:"), bilgi), 0, 3);
+    bg->addWidget(alaninNotu_, 1, 3, 4, 1);
+    bg->setColumnStretch(1, 1);
+    bg->setColumnStretch(2, 2);
+    bg->setColumnStretch(3, 2);
+    alt->addWidget(bilgi, 3);
+
+    // "Tutar": the totals.
+    auto* tutar = new QGroupBox(QStringLiteral("Tutar"), this);
+    tutar->setObjectName(QStringLiteral("GroupBox2"));
+    auto* tg = new QGridLayout(tutar);
+    toplam_ = degerEtiketi(tutar, "toplaml");
+    indirim_ = degerEtiketi(tutar, "indiriml");
+    araToplam_ = degerEtiketi(tutar, "aratoplaml");
+    vergi_ = degerEtiketi(tutar, "vergil");
+    genelToplam_ = degerEtiketi(tutar, "geneltoplaml");
+    QFont kalin = genelToplam_->font();
+    kalin.setBold(true);
+    genelToplam_->setFont(kalin);
+    const std::pair<const char*, QLabel*> tutarSatirlari[] = {
+        {"Toplam:", toplam_}, {"İndirim Toplam:", indirim_},   {"Ara Toplam:", araToplam_},
+        {"Vergi:", vergi_},   {"Genel Toplam:", genelToplam_},
+    };
+    for (int r = 0; r < 5; ++r) {
+        tg->addWidget(new QLabel(QString::fromUtf8(tutarSatirlari[r].first), tutar), r, 0, Qt::AlignRight);
+        tutarSatirlari[r].second->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        tg->addWidget(tutarSatirlari[r].second, r, 1);
+    }
+    tg->setColumnMinimumWidth(1, 140);
+    alt->addWidget(tutar, 1);
+
+    auto* dugmeler = new QVBoxLayout;
+    auto* excel = new QPushButton(QStringLiteral("Excel Kaydet"), this);
+    excel->setObjectName(QStringLiteral("Button2"));
+    auto* kapat = new QPushButton(QStringLiteral("Kapat"), this);
+    kapat->setObjectName(QStringLiteral("Button1"));
+    for (auto* b : {excel, kapat}) {
+        b->setMinimumSize(130, 40);
+        b->setAutoDefault(false);
+        dugmeler->addWidget(b);
+    }
+    dugmeler->addStretch(1);
+    alt->addLayout(dugmeler);
+    dikey->addLayout(alt);
+
+    connect(kapat, &QPushButton::clicked, this, &QDialog::close);
+    connect(excel, &QPushButton::clicked, this, [this] {
+        try {
+            Button2Click();
+        } catch (...) {
+            showDefaultError(std::current_exception());
+        }
+    });
+}
+
+Tayrinti_siparis::~Tayrinti_siparis() = default;
+
+void Tayrinti_siparis::SepetHesapla() {
+    const SiparisToplamlari t = SiparisToplamlariHesapla(sepet_);
+    toplam_->setText(formatFloat(kOndalikBicimi, t.toplam));
+    indirim_->setText(formatFloat(kOndalikBicimi, t.indirim));
+    araToplam_->setText(formatFloat(kOndalikBicimi, t.net));
+    vergi_->setText(formatFloat(kOndalikBicimi, t.vergi));
+    genelToplam_->setText(formatFloat(QStringLiteral("#,###,##00.00"), t.genel));
+    DipBilgiYaz();
+}
+
+void Tayrinti_siparis::DipBilgiYaz() {
+    durumu_->setText(asagi_.Durumu());
+    teslimCinsi_->setText(asagi_.TeslimCinsi());
+    kargoCinsi_->setText(asagi_.KargoCinsi());
+    kargo_->setText(asagi_.Kargo());
+    veren_->setText(asagi_.Veren());
+    mesajiniz_->setPlainText(asagi_.SizinMesaj());
+    alaninNotu_->setPlainText(AlaninNotuMetni(asagi_.BizimMesaj(), asagi_.SaticiNotu()));
+    PencereBoyutla(*this, 100, 150);
+}
+
+void Tayrinti_siparis::SutunAgirlikYay() {
+    cxGrid2_->beginUpdate();
+    cxGrid2_->applyWeights(cxGrid2_->width());
+    // A weightless column the user has shown takes no room.
+    for (const GridColumn& c : cxGrid2_->columns())
+        if (c.tag == 0 && cxGrid2_->isColumnVisible(c.key())) cxGrid2_->setColumnWidth(c.key(), 0);
+    cxGrid2_->endUpdate();
+}
+
+bool Tayrinti_siparis::eventFilter(QObject* o, QEvent* e) {
+    if (o == cxGrid2_ && e->type() == QEvent::Resize) SutunAgirlikYay();
+    return QDialog::eventFilter(o, e);
+}
+
+void Tayrinti_siparis::Button2Click() {
+    const QString yol = askExportPath(this);
+    if (yol.isEmpty()) return;
+    QString hata;
+    if (!cxGrid2_->exportToXlsx(yol, &hata))
+        MesajVer(QStringLiteral("Dosya kaydedilemedi: ") + hata, MesajTipi::Hata, QMessageBox::Ok, 0,
+                 QMessageBox::Ok, this);
+}
