@@ -43,7 +43,7 @@ QJsonValue parseJsonValue(const QString& text) {
 wire::Value toValue(const QJsonValue& j, const wire::Param& p) {
     auto wrong = [&](const char* expected) {
         return UsageError{
-            QStringLiteral("%1 parametresi %2 olmalı").arg(QLatin1String(p.name), QLatin1String(expected))};
+            QStringLiteral("%1 parametresi %2 olmalı").arg(QLatin1String(p.name), QString::fromUtf8(expected))};
     };
     switch (p.kind) {
     case wire::Kind::String:
