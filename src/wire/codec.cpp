@@ -16,6 +16,8 @@ namespace {
 }
 
 void checkReader(QCborStreamReader& r) {
+    if (r.lastError() == QCborError::EndOfFile)
+        throw IncompleteMessage(QStringLiteral("Çerçeve iletinin ortasında bitiyor"));
     if (r.lastError() != QCborError::NoError)
         bad(QStringLiteral("Bozuk CBOR verisi: %1").arg(r.lastError().toString()));
 }
@@ -78,11 +80,11 @@ void enterContainer(QCborStreamReader& r, bool array) {
 void leaveContainer(QCborStreamReader& r) {
     // A container cut short by the end of the frame (a definite map missing pairs, an
     // indefinite one missing its break byte) ends the reader with an error, not with hasNext().
-    const QString cut = QStringLiteral("Çerçeve iletinin ortasında bitiyor");
-    if (r.lastError() != QCborError::NoError) bad(cut);
+    auto cut = [] { throw IncompleteMessage(QStringLiteral("Çerçeve iletinin ortasında bitiyor")); };
+    if (r.lastError() != QCborError::NoError) cut();
     if (r.hasNext()) bad(QStringLiteral("Kapta beklenmeyen fazla öğe"));
     if (!r.leaveContainer()) {
-        if (r.lastError() == QCborError::EndOfFile) bad(cut);
+        if (r.lastError() == QCborError::EndOfFile) cut();
         checkReader(r), bad(QStringLiteral("Bozuk kap sonu"));
     }
 }
