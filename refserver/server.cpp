@@ -143,8 +143,13 @@ private:
 
 void flush(QTcpSocket& s, int timeoutMs) {
     while (s.bytesToWrite() > 0)
-        if (!s.waitForBytesWritten(timeoutMs))
+        if (!s.waitForBytesWritten(timeoutMs)) {
+            // A client that does not read gets a reset: what the kernel still holds for it is
+            // dropped at once instead of waiting behind a closed window.
+            const linger hard{1, 0};
+            ::setsockopt(int(s.socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
             throw wire::TransportError(QStringLiteral("İstemciye yazılamadı"));
+        }
 }
 
 // Writes one frame and waits until it has left. A large body goes out in slices, so the
@@ -245,6 +250,9 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx, QString add
     QTcpSocket s;
     if (!s.setSocketDescriptor(fd)) return;
     s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // Bytes stay in the kernel until a frame asks for them: a connection that waits for room in
+    // the memory budget holds no more than this of what its client pushes.
+    s.setReadBufferSize(kLargeFrame);
 
     const QString peer = s.peerAddress().toString() + QLatin1Char(':') + QString::number(s.peerPort());
     const auto& opt = ctx->options;
