@@ -16,7 +16,14 @@
 
 #include <cstdio>
 
+#include <cerrno>
+#include <cstring>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 qint64 MemoryBudget::inUse() const {
     QMutexLocker lock(&mutex_);
@@ -141,40 +148,134 @@ private:
     qint64 held_ = 0;
 };
 
-void flush(QTcpSocket& s, int timeoutMs) {
-    while (s.bytesToWrite() > 0)
-        if (!s.waitForBytesWritten(timeoutMs)) {
-            // A client that does not read gets a reset: what the kernel still holds for it is
-            // dropped at once instead of waiting behind a closed window.
-            const linger hard{1, 0};
-            ::setsockopt(int(s.socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+// The socket of one session, read and written with plain blocking-style system calls: a small
+// call costs a poll and a receive to arrive and one send to answer. Bytes are taken from the
+// kernel only as a frame asks for them (at most kLargeFrame ahead), so a session that waits for
+// room in the memory budget leaves what its client pushes in the kernel.
+class SessionSocket : public QIODevice {
+public:
+    explicit SessionSocket(int fd)
+        : fd_(fd) {
+        const int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        buffer_.resize(kLargeFrame);
+        open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    }
+    ~SessionSocket() override { ::close(fd_); }
+    SessionSocket(const SessionSocket&) = delete;
+    SessionSocket& operator=(const SessionSocket&) = delete;
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return end_ - pos_; }
+    bool connected() const { return !closed_; }
+    // A buffer for putting a small frame together, kept from call to call.
+    QByteArray& scratch() { return scratch_; }
+
+    // "ip:port" of the peer, as the log shows it.
+    QString peer() const {
+        sockaddr_storage sa{};
+        socklen_t len = sizeof sa;
+        if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return QString();
+        QHostAddress a(reinterpret_cast<const sockaddr*>(&sa));
+        bool v4 = false;
+        const quint32 ip4 = a.toIPv4Address(&v4);
+        const quint16 port = ntohs(sa.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(sa).sin6_port
+                                                            : reinterpret_cast<sockaddr_in&>(sa).sin_port);
+        return (v4 ? QHostAddress(ip4).toString() : a.toString()) + QLatin1Char(':') + QString::number(port);
+    }
+
+    // Waits up to msecs for bytes and takes what the kernel has (up to the buffer). False on
+    // silence, end of the connection or an error.
+    bool waitForReadyRead(int msecs) override {
+        if (end_ > pos_) return true;
+        if (closed_) return false;
+        pos_ = end_ = 0;
+        pollfd p{fd_, POLLIN, 0};
+        for (;;) {
+            const int r = ::poll(&p, 1, msecs);
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) return false;
+            break;
+        }
+        for (;;) {
+            const ssize_t n = ::recv(fd_, buffer_.data(), size_t(buffer_.size()), MSG_DONTWAIT);
+            if (n > 0) {
+                end_ = n;
+                return true;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+            closed_ = true; // 0: the peer closed; < 0: the connection failed
+            if (n < 0) setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+    }
+
+    // Writes all of `data`, waiting at most timeoutMs whenever the peer does not take bytes.
+    // A peer that stops reading gets a reset: what the kernel still holds for it is dropped at
+    // once instead of waiting behind a closed window.
+    void sendAll(const char* data, qint64 size, int timeoutMs) {
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t n = ::send(fd_, data + done, size_t(size - done), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0) {
+                done += n;
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd p{fd_, POLLOUT, 0};
+                int r;
+                do
+                    r = ::poll(&p, 1, timeoutMs);
+                while (r < 0 && errno == EINTR);
+                if (r > 0) continue;
+                if (r == 0) {
+                    const linger hard{1, 0};
+                    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                }
+            }
+            closed_ = true;
             throw wire::TransportError(QStringLiteral("İstemciye yazılamadı"));
         }
-}
-
-// Writes one frame and waits until it has left. A large body goes out in slices, so the
-// socket never holds a second copy of it.
-void sendFrame(QTcpSocket& s, const QByteArray& body, int timeoutMs) {
-    if (body.size() <= kLargeFrame) {
-        wire::writeFrame(s, body);
-        flush(s, timeoutMs);
-        return;
     }
+
+protected:
+    qint64 readData(char* data, qint64 maxlen) override {
+        const qint64 n = std::min(maxlen, end_ - pos_);
+        if (n <= 0) return closed_ ? -1 : 0;
+        std::memcpy(data, buffer_.constData() + pos_, size_t(n));
+        pos_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; } // answers go through sendAll
+
+private:
+    int fd_;
+    QByteArray buffer_, scratch_;
+    qint64 pos_ = 0, end_ = 0;
+    bool closed_ = false;
+};
+
+// Writes one frame; a small one in one system call. A large body is not copied again just to
+// put four bytes in front of it.
+void sendFrame(SessionSocket& s, const QByteArray& body, int timeoutMs) {
     uchar head[4];
     qToBigEndian<quint32>(quint32(body.size()), head);
-    if (s.write(reinterpret_cast<const char*>(head), 4) != 4)
-        throw wire::TransportError(QStringLiteral("İstemciye yazılamadı"));
-    constexpr qsizetype kSlice = 256 * 1024;
-    for (qsizetype pos = 0; pos < body.size(); pos += kSlice) {
-        const qsizetype n = std::min(kSlice, body.size() - pos);
-        if (s.write(body.constData() + pos, n) != n)
-            throw wire::TransportError(QStringLiteral("İstemciye yazılamadı"));
-        flush(s, timeoutMs);
+    if (body.size() <= kLargeFrame) {
+        QByteArray& frame = s.scratch();
+        frame.resize(4 + body.size());
+        std::memcpy(frame.data(), head, 4);
+        std::memcpy(frame.data() + 4, body.constData(), size_t(body.size()));
+        s.sendAll(frame.constData(), frame.size(), timeoutMs);
+        return;
     }
+    s.sendAll(reinterpret_cast<const char*>(head), 4, timeoutMs);
+    s.sendAll(body.constData(), body.size(), timeoutMs);
 }
 
 // Sends the answer of one call, with its stream chunks when it has a stream.
-void sendAnswer(QTcpSocket& s, ServerCall& call, Reservation& held, const ServerOptions& opt) {
+void sendAnswer(SessionSocket& s, ServerCall& call, Reservation& held, const ServerOptions& opt) {
     wire::Message ans;
     ans.op = wire::Op::Result;
     ans.out = std::move(call.out);
@@ -227,10 +328,10 @@ void sendAnswer(QTcpSocket& s, ServerCall& call, Reservation& held, const Server
 
 // Waits for the first byte of the next call in slices, so that a stopping server is not
 // held by idle clients. False when the connection should end.
-bool awaitCall(QTcpSocket& s, const ServerContext& ctx) {
+bool awaitCall(SessionSocket& s, const ServerContext& ctx) {
     int idle = 0;
     while (s.bytesAvailable() == 0) {
-        if (ctx.stopping || s.state() != QAbstractSocket::ConnectedState) return false;
+        if (ctx.stopping || !s.connected()) return false;
         if (!s.waitForReadyRead(250)) {
             idle += 250;
             if (idle >= ctx.options.idleTimeoutMs) return false;
@@ -247,14 +348,11 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx, QString add
         QString address;
         ~Leave() { c.leave(address); }
     } leave{*ctx, std::move(address)};
-    QTcpSocket s;
-    if (!s.setSocketDescriptor(fd)) return;
-    s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    SessionSocket s{int(fd)}; // owns the descriptor from here on
     // Bytes stay in the kernel until a frame asks for them: a connection that waits for room in
     // the memory budget holds no more than this of what its client pushes.
-    s.setReadBufferSize(kLargeFrame);
 
-    const QString peer = s.peerAddress().toString() + QLatin1Char(':') + QString::number(s.peerPort());
+    const QString peer = s.peer();
     const auto& opt = ctx->options;
     auto send = [&](const wire::Message& m) { sendFrame(s, wire::encodeMessage(m), opt.writeTimeoutMs); };
     Reservation held(*ctx);
@@ -394,7 +492,6 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx, QString add
     } catch (const wire::Error&) {
         // A broken or hostile peer costs only its own connection.
     }
-    s.abort();
 }
 
 ReferenceServer::ReferenceServer(std::shared_ptr<ServerContext> context)
