@@ -153,12 +153,14 @@ private:
 // kernel only as a frame asks for them (at most kLargeFrame ahead), so a session that waits for
 // room in the memory budget leaves what its client pushes in the kernel.
 class SessionSocket : public QIODevice {
+    static constexpr qsizetype kSmallBuffer = 4096;
+
 public:
     explicit SessionSocket(int fd)
         : fd_(fd) {
         const int one = 1;
         ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        buffer_.resize(kLargeFrame);
+        buffer_.resize(kSmallBuffer);
         open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     }
     ~SessionSocket() override { ::close(fd_); }
@@ -201,6 +203,8 @@ public:
             const ssize_t n = ::recv(fd_, buffer_.data(), size_t(buffer_.size()), MSG_DONTWAIT);
             if (n > 0) {
                 end_ = n;
+                // An idle session keeps a small buffer; one that receives more grows it.
+                if (n == buffer_.size() && buffer_.size() < kLargeFrame) buffer_.resize(kLargeFrame);
                 return true;
             }
             if (n < 0 && errno == EINTR) continue;
