@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -148,8 +149,8 @@ private:
     qint64 held_ = 0;
 };
 
-// The socket of one session, read and written with plain blocking-style system calls: a small
-// call costs a poll and a receive to arrive and one send to answer. Bytes are taken from the
+// The socket of one session, read and written with plain system calls: a small call costs one
+// receive to arrive and one send to answer, as a plain blocking echo does. Bytes are taken from the
 // kernel only as a frame asks for them (at most kLargeFrame ahead), so a session that waits for
 // room in the memory budget leaves what its client pushes in the kernel.
 class SessionSocket : public QIODevice {
@@ -160,6 +161,10 @@ public:
         : fd_(fd) {
         const int one = 1;
         ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // Receiving blocks with a time-out (one system call waits and reads); sending never
+        // blocks (MSG_DONTWAIT) and waits in poll only when the peer does not take the bytes.
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
         buffer_.resize(kSmallBuffer);
         open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     }
@@ -192,15 +197,14 @@ public:
         if (end_ > pos_) return true;
         if (closed_) return false;
         pos_ = end_ = 0;
-        pollfd p{fd_, POLLIN, 0};
-        for (;;) {
-            const int r = ::poll(&p, 1, msecs);
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) return false;
-            break;
+        if (msecs > 0 && msecs != receiveTimeoutMs_) {
+            const timeval tv{msecs / 1000, (msecs % 1000) * 1000};
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+            receiveTimeoutMs_ = msecs;
         }
         for (;;) {
-            const ssize_t n = ::recv(fd_, buffer_.data(), size_t(buffer_.size()), MSG_DONTWAIT);
+            const ssize_t n =
+                ::recv(fd_, buffer_.data(), size_t(buffer_.size()), msecs > 0 ? 0 : MSG_DONTWAIT);
             if (n > 0) {
                 end_ = n;
                 // An idle session keeps a small buffer; one that receives more grows it.
@@ -258,6 +262,7 @@ private:
     int fd_;
     QByteArray buffer_, scratch_;
     qint64 pos_ = 0, end_ = 0;
+    int receiveTimeoutMs_ = 0; // 0: none set (blocks without end)
     bool closed_ = false;
 };
 
