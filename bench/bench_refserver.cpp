@@ -131,6 +131,21 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
         manager = TServerMethods1Client(c.get()).BuyukGetir(QLatin1String(demo::kManagerIdentity));
     }
     bench::ServerProcess echo; // the C echo floor, in its own process
+    // The reference server in its own process too, for the like-for-like figure.
+    quint16 serverPort = 0;
+    {
+        QTcpServer free;
+        free.listen(QHostAddress::LocalHost, 0);
+        serverPort = free.serverPort();
+    }
+    bench::ServerProcess serverProcess(dir.filePath(QStringLiteral("process.db")), serverPort,
+                                       {QStringLiteral("--max-per-address"), QStringLiteral("4000"),
+                                        QStringLiteral("--max-connections"), QStringLiteral("4000")});
+    for (int i = 0; i < 100; ++i) {
+        bench::LeanClient probe(serverPort);
+        if (probe.ok() && probe.hello()) break;
+        QThread::msleep(100);
+    }
     const QByteArray frame = bench::echoCallFrame();
 
     for (auto _ : state) {
@@ -141,6 +156,11 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
             return [s, &frame] { s->call(frame); };
         });
         const double leanCalls = load(seconds, [&] {
+            auto s = std::make_shared<bench::LeanClient>(serverPort);
+            s->hello();
+            return [s, &frame] { s->call(frame); };
+        });
+        const double leanInProcess = load(seconds, [&] {
             auto s = std::make_shared<bench::LeanClient>(port);
             s->hello();
             return [s, &frame] { s->call(frame); };
@@ -162,6 +182,7 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
         state.counters["EchoString_calls_per_s"] = echoCalls;
         state.counters["SepetSayisi_calls_per_s"] = realCalls;
         state.counters["EchoString_lean_vs_c_echo"] = leanCalls / raw; // goal >= 0.8
+        state.counters["EchoString_lean_in_process_vs_c_echo"] = leanInProcess / raw;
         state.counters["EchoString_vs_c_echo"] = echoCalls / raw;
         state.counters["SepetSayisi_vs_c_echo"] = realCalls / raw;
         state.counters["rss_before_MB"] = rssBefore;
