@@ -1,7 +1,8 @@
 // Reference server speed, as ratios against baselines measured in the same run:
 // - small calls per second with 50 connections calling at once (EchoString and a real call,
-//   SepetSayisi), against a plain TCP echo server driven by the same load generator, with the
-//   resident memory before and after the load;
+//   SepetSayisi), against the floor of a plain blocking-socket echo server written in C (its own
+//   process) driven by the same lean client, with the resident memory before and after the load;
+// - resident memory and threads under 1,000 idle connections;
 // - the stock search for a common word on a 200,000-item catalogue, timed inside the server
 //   (the handler with its transaction, no network).
 //
@@ -10,6 +11,7 @@
 // KOLVERA_BENCH_STOCK sets the catalogue size of the search (default 200000); the catalogue is
 // made once and kept in the temporary folder for later runs.
 #include "app.h"
+#include "benchsupport.h"
 #include "demo.h"
 #include "server/connection.h"
 #include "server/proxy.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -48,52 +51,14 @@ double residentMb() {
     return n == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
-// A plain TCP echo server, one thread per connection: the cost floor of a round trip.
-class EchoServer : public QThread {
-public:
-    EchoServer() {
-        listener_.listen(QHostAddress::LocalHost, 0);
-        port = listener_.serverPort();
-        listener_.moveToThread(this);
-    }
-    ~EchoServer() override {
-        stop = true;
-        wait();
-        for (auto& t : sessions_)
-            t->wait();
-    }
-    quint16 port = 0;
-    std::atomic<bool> stop{false};
-
-protected:
-    void run() override {
-        while (!stop) {
-            if (!listener_.waitForNewConnection(100)) continue;
-            while (QTcpSocket* s = listener_.nextPendingConnection()) {
-                const qintptr fd = s->socketDescriptor();
-                s->setParent(nullptr);
-                // The descriptor moves to the session thread's own socket.
-                const qintptr own = ::dup(fd);
-                delete s;
-                sessions_.push_back(std::unique_ptr<QThread>(QThread::create([this, own] {
-                    QTcpSocket c;
-                    c.setSocketDescriptor(own);
-                    c.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-                    while (!stop && c.state() == QAbstractSocket::ConnectedState) {
-                        if (c.bytesAvailable() == 0 && !c.waitForReadyRead(100)) continue;
-                        c.write(c.readAll());
-                        c.waitForBytesWritten(1000);
-                    }
-                })));
-                sessions_.back()->start();
-            }
-        }
-    }
-
-private:
-    QTcpServer listener_;
-    std::vector<std::unique_ptr<QThread>> sessions_;
-};
+// Threads of this process, from /proc.
+int threadCount() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("Threads:")) return line.mid(8).trimmed().toInt();
+    return 0;
+}
 
 // Runs `call` on kClients threads for `seconds`; returns calls per second.
 template <typename Setup> double load(double seconds, Setup setup) {
@@ -133,6 +98,10 @@ struct Fixture {
         ServerOptions so;
         so.port = 0;
         so.log = false;
+        // Every load comes from one address, and a load's connections may still be closing
+        // when the next load opens its own.
+        so.maxConnections = 4000;
+        so.maxConnectionsPerAddress = 4000;
         DatabaseOptions dbo;
         dbo.path = db;
         app = std::make_shared<AppContext>(so, dbo, AppSettings{});
@@ -161,27 +130,40 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
         auto c = open(port);
         manager = TServerMethods1Client(c.get()).BuyukGetir(QLatin1String(demo::kManagerIdentity));
     }
-    EchoServer echo;
-    echo.start();
-    // The echo clients send the bytes of an EchoString call frame and read the same back.
-    wire::Message m;
-    m.op = wire::Op::Call;
-    m.method = QStringLiteral("TServerMethods1.EchoString");
-    m.params = {QStringLiteral("Merhaba")};
-    const QByteArray frame = wire::encodeMessage(m);
+    bench::ServerProcess echo; // the C echo floor, in its own process
+    // The reference server in its own process too, for the like-for-like figure.
+    quint16 serverPort = 0;
+    {
+        QTcpServer free;
+        free.listen(QHostAddress::LocalHost, 0);
+        serverPort = free.serverPort();
+    }
+    bench::ServerProcess serverProcess(dir.filePath(QStringLiteral("process.db")), serverPort,
+                                       {QStringLiteral("--max-per-address"), QStringLiteral("4000"),
+                                        QStringLiteral("--max-connections"), QStringLiteral("4000")});
+    for (int i = 0; i < 100; ++i) {
+        bench::LeanClient probe(serverPort);
+        if (probe.ok() && probe.hello()) break;
+        QThread::msleep(100);
+    }
+    const QByteArray frame = bench::echoCallFrame();
 
     for (auto _ : state) {
         const double rssBefore = residentMb();
+        // The same lean client against the C echo and against the server: the server's cost.
         const double raw = load(seconds, [&] {
-            auto s = std::make_shared<QTcpSocket>();
-            s->connectToHost(QHostAddress::LocalHost, echo.port);
-            s->waitForConnected(5000);
-            s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            return [s, &frame] {
-                wire::writeFrame(*s, frame);
-                s->waitForBytesWritten(5000);
-                benchmark::DoNotOptimize(wire::readFrame(*s, 1 << 20, 5000));
-            };
+            auto s = std::make_shared<bench::LeanClient>(echo.port);
+            return [s, &frame] { s->call(frame); };
+        });
+        const double leanCalls = load(seconds, [&] {
+            auto s = std::make_shared<bench::LeanClient>(serverPort);
+            s->hello();
+            return [s, &frame] { s->call(frame); };
+        });
+        const double leanInProcess = load(seconds, [&] {
+            auto s = std::make_shared<bench::LeanClient>(port);
+            s->hello();
+            return [s, &frame] { s->call(frame); };
         });
         const double echoCalls = load(seconds, [&] {
             auto c = std::shared_ptr<Connection>(open(port));
@@ -195,16 +177,45 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
             return [c, p, who] { benchmark::DoNotOptimize(p->SepetSayisi(who->Kopya())); };
         });
         const double rssAfter = residentMb();
-        state.counters["tcp_echo_calls_per_s"] = raw;
+        state.counters["c_echo_calls_per_s"] = raw;
+        state.counters["EchoString_lean_calls_per_s"] = leanCalls;
         state.counters["EchoString_calls_per_s"] = echoCalls;
         state.counters["SepetSayisi_calls_per_s"] = realCalls;
-        state.counters["EchoString_vs_tcp"] = echoCalls / raw;
-        state.counters["SepetSayisi_vs_tcp"] = realCalls / raw;
+        state.counters["EchoString_lean_vs_c_echo"] = leanCalls / raw; // goal >= 0.8
+        state.counters["EchoString_lean_in_process_vs_c_echo"] = leanInProcess / raw;
+        state.counters["EchoString_vs_c_echo"] = echoCalls / raw;
+        state.counters["SepetSayisi_vs_c_echo"] = realCalls / raw;
         state.counters["rss_before_MB"] = rssBefore;
         state.counters["rss_after_MB"] = rssAfter;
     }
 }
 BENCHMARK(BM_SmallCalls50Connections)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// 1,000 connections that have said hello and stay idle: the server's resident memory and
+// threads before and after (this process holds both the server and the clients).
+void BM_IdleConnections1000(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("bench.db"));
+    createDemoDatabase(db, DemoOptions::small());
+    Fixture f(db);
+    for (auto _ : state) {
+        const double rssBefore = residentMb();
+        const int threadsBefore = threadCount();
+        std::vector<std::unique_ptr<bench::LeanClient>> idle;
+        int open = 0;
+        for (int i = 0; i < 1000; ++i) {
+            idle.push_back(std::make_unique<bench::LeanClient>(f.server->port()));
+            if (idle.back()->ok() && idle.back()->hello()) ++open;
+        }
+        QThread::msleep(1000);
+        state.counters["connections"] = open;
+        state.counters["rss_before_MB"] = rssBefore;
+        state.counters["rss_after_MB"] = residentMb();
+        state.counters["threads_before"] = threadsBefore;
+        state.counters["threads_after"] = threadCount();
+    }
+}
+BENCHMARK(BM_IdleConnections1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_StockSearchCommonWord(benchmark::State& state) {
     const int stock = int(envNumber("KOLVERA_BENCH_STOCK", 200000));

@@ -1,5 +1,6 @@
-// Wire speed: one small call's round trip against a raw TCP echo of the same size, and decoding
-// a 50,000 x 40 mixed table against parsing the same table as JSON text.
+// Wire speed: one small call's round trip against the floor of a plain blocking-socket echo
+// written in C, and decoding a 50,000 x 40 mixed table against parsing the same table as JSON text.
+#include "benchsupport.h"
 #include "platform/dataset/dataset.h"
 #include "server.h"
 #include "server/connection.h"
@@ -11,81 +12,76 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// A plain TCP echo server: reads whatever arrives and writes it back.
-class EchoServer : public QThread {
-public:
-    EchoServer() {
-        listener_.listen(QHostAddress::LocalHost, 0);
-        port = listener_.serverPort();
-        listener_.moveToThread(this);
-    }
-    ~EchoServer() override {
-        stop = true;
-        wait();
-    }
-    quint16 port = 0;
-    std::atomic<bool> stop{false};
+quint16 freePort() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
 
-protected:
-    void run() override {
-        if (!listener_.waitForNewConnection(10000)) return;
-        std::unique_ptr<QTcpSocket> s(listener_.nextPendingConnection());
-        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        while (!stop && s->state() == QAbstractSocket::ConnectedState) {
-            if (s->bytesAvailable() == 0 && !s->waitForReadyRead(100)) continue;
-            s->write(s->readAll());
-            s->waitForBytesWritten(1000);
+// One small call, the same EchoString frame each time, in one run:
+// - the floor: a lean blocking client against the C echo server (its own process);
+// - the reference server (its own process) with the same lean client, and with the project's
+//   client (connection and proxy);
+// - system calls per call of each server, counted by strace.
+// Goals: the server's round trip at most 2x the floor; the project's client within 10 us of
+// the lean one.
+void BM_SmallCallFloor(benchmark::State& state) {
+    const int calls = 20000;
+    QTemporaryDir dir;
+    bench::ServerProcess echo;
+    bench::ServerProcess server(dir.filePath(QStringLiteral("bench.db")), freePort(), {});
+    const QByteArray frame = bench::echoCallFrame();
+    auto project = std::make_unique<Connection>();
+    project->params()[QLatin1String(Connection::kHostName)] = QStringLiteral("127.0.0.1");
+    project->params()[QLatin1String(Connection::kPort)] = QString::number(server.port);
+    for (int i = 0; i < 100; ++i) {
+        try {
+            project->open();
+            break;
+        } catch (const wire::Error&) {
+            QThread::msleep(100);
         }
     }
-
-private:
-    QTcpServer listener_;
-};
-
-void BM_RawTcpEcho(benchmark::State& state) {
-    EchoServer echo;
-    echo.start();
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, echo.port);
-    s.waitForConnected(2000);
-    s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    // The same bytes as an EchoString call frame, answered by the same number of bytes.
-    wire::Message m;
-    m.op = wire::Op::Call;
-    m.method = QStringLiteral("TServerMethods1.EchoString");
-    m.params = {QStringLiteral("Merhaba")};
-    const QByteArray payload = wire::encodeMessage(m);
-    for (auto _ : state) {
-        wire::writeFrame(s, payload);
-        s.waitForBytesWritten(1000);
-        benchmark::DoNotOptimize(wire::readFrame(s, 1 << 20, 5000));
+    bench::LeanClient floorClient(echo.port), leanClient(server.port);
+    if (!echo.port || !floorClient.ok() || !leanClient.ok() || !leanClient.hello() || !project->isOpen()) {
+        state.SkipWithError("the servers could not be reached");
+        return;
     }
-    s.disconnectFromHost();
+    TServerMethods1Client proxy(project.get());
+    const QString text = QStringLiteral("Merhaba");
+    for (auto _ : state) {
+        // Interleaved in slices, so that a change of machine load touches all three alike.
+        std::vector<qint64> floorT, leanT, clientT;
+        for (int slice = 0; slice < 10; ++slice) {
+            auto f = bench::roundTrips(calls / 10, [&] { floorClient.call(frame); });
+            auto l = bench::roundTrips(calls / 10, [&] { leanClient.call(frame); });
+            auto c = bench::roundTrips(calls / 10, [&] { benchmark::DoNotOptimize(proxy.EchoString(text)); });
+            floorT.insert(floorT.end(), f.begin(), f.end());
+            leanT.insert(leanT.end(), l.begin(), l.end());
+            clientT.insert(clientT.end(), c.begin(), c.end());
+        }
+        const double floorP50 = bench::p50(floorT), leanP50 = bench::p50(leanT),
+                     clientP50 = bench::p50(clientT);
+        state.counters["c_echo_p50_us"] = floorP50;
+        state.counters["server_lean_p50_us"] = leanP50;
+        state.counters["server_client_p50_us"] = clientP50;
+        state.counters["server_vs_c_echo"] = leanP50 / floorP50; // goal <= 2
+        state.counters["client_vs_c_echo"] = clientP50 / floorP50;
+        state.counters["client_over_lean_us"] = clientP50 - leanP50; // goal <= 10
+        state.counters["c_echo_syscalls_per_call"] =
+            bench::syscallsPerCall(echo.pid(), 5000, [&] { floorClient.call(frame); });
+        state.counters["server_syscalls_per_call"] =
+            bench::syscallsPerCall(server.pid(), 5000, [&] { leanClient.call(frame); });
+    }
 }
-BENCHMARK(BM_RawTcpEcho)->UseRealTime();
-
-void BM_EchoStringCall(benchmark::State& state) {
-    ServerOptions o;
-    o.port = 0;
-    o.log = false;
-    ReferenceServer server(std::make_shared<ServerContext>(o));
-    server.start();
-    Connection c;
-    c.params()[QLatin1String(Connection::kHostName)] = QStringLiteral("127.0.0.1");
-    c.params()[QLatin1String(Connection::kPort)] = QString::number(server.port());
-    c.open();
-    TServerMethods1Client p(&c);
-    const QString hello = QStringLiteral("Merhaba");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(p.EchoString(hello));
-}
-BENCHMARK(BM_EchoStringCall)->UseRealTime();
+BENCHMARK(BM_SmallCallFloor)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // 50,000 rows: 10 integer, 15 float, 15 text columns of realistic stock data.
 ColumnStore mixedTable(int rows) {

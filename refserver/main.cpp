@@ -103,8 +103,34 @@ int main(int argc, char** argv) {
         QStringLiteral("Bir bilgisayar kimliğini kullanıcıya bağla (KİMLİK=KULLANICI; "
                        "birden çok kez verilebilir)."),
         QStringLiteral("kimlik=kullanıcı"));
+    // Limits of the application server (docs/protocol.md, "Limits and time-outs").
+    QCommandLineOption maxConnOpt(QStringLiteral("max-connections"),
+                                  QStringLiteral("Aynı anda açık bağlantı sınırı (512)."),
+                                  QStringLiteral("sayı"), QStringLiteral("512"));
+    QCommandLineOption perAddressOpt(QStringLiteral("max-per-address"),
+                                     QStringLiteral("Bir adresten aynı anda açık bağlantı sınırı (64)."),
+                                     QStringLiteral("sayı"), QStringLiteral("64"));
+    QCommandLineOption budgetOpt(
+        QStringLiteral("memory-budget"),
+        QStringLiteral("Alınan büyük çerçevelerle gönderilen büyük yanıtların birlikte tutabileceği bellek, "
+                       "MiB (256)."),
+        QStringLiteral("MiB"), QStringLiteral("256"));
+    QCommandLineOption helloOpt(QStringLiteral("hello-timeout"),
+                                QStringLiteral("Hello iletisinin tümü için süre, saniye (5)."),
+                                QStringLiteral("saniye"), QStringLiteral("5"));
+    QCommandLineOption frameOpt(QStringLiteral("frame-timeout"),
+                                QStringLiteral("Bir çerçevenin tümü için süre, saniye (120)."),
+                                QStringLiteral("saniye"), QStringLiteral("120"));
+    QCommandLineOption writeOpt(
+        QStringLiteral("write-timeout"),
+        QStringLiteral("Bir yanıtın istemciye gitmesi için en uzun bekleme, saniye (30)."),
+        QStringLiteral("saniye"), QStringLiteral("30"));
+    QCommandLineOption idleOpt(QStringLiteral("idle-timeout"),
+                               QStringLiteral("Çağrısız bekleyen bağlantının kapanma süresi, saniye (600)."),
+                               QStringLiteral("saniye"), QStringLiteral("600"));
     p.addOptions({portOpt, bindOpt, quietOpt, dbOpt, demoOpt, stockOpt, strictOpt, versionOpt, webOpt,
-                  setupOpt, bindIdOpt});
+                  setupOpt, bindIdOpt, maxConnOpt, perAddressOpt, budgetOpt, helloOpt, frameOpt, writeOpt,
+                  idleOpt});
     p.process(app);
 
     ServerOptions o;
@@ -112,6 +138,20 @@ int main(int argc, char** argv) {
     if (!intOption(p, portOpt, 0, 65535, &port) || !intOption(p, webOpt, 0, 65535, &webPort) ||
         !intOption(p, stockOpt, 1, 5000000, &stock) || !intOption(p, versionOpt, 1, 1000000, &version))
         return 2;
+    int maxConn = 0, perAddress = 0, budget = 0, helloS = 0, frameS = 0, writeS = 0, idleS = 0;
+    if (!intOption(p, maxConnOpt, 1, 100000, &maxConn) ||
+        !intOption(p, perAddressOpt, 1, 100000, &perAddress) ||
+        !intOption(p, budgetOpt, 1, 1 << 20, &budget) || !intOption(p, helloOpt, 1, 3600, &helloS) ||
+        !intOption(p, frameOpt, 1, 86400, &frameS) || !intOption(p, writeOpt, 1, 86400, &writeS) ||
+        !intOption(p, idleOpt, 1, 86400, &idleS))
+        return 2;
+    o.maxConnections = maxConn;
+    o.maxConnectionsPerAddress = perAddress;
+    o.memoryBudget = qint64(budget) * 1024 * 1024;
+    o.helloTimeoutMs = helloS * 1000;
+    o.frameTimeoutMs = frameS * 1000;
+    o.writeTimeoutMs = writeS * 1000;
+    o.idleTimeoutMs = idleS * 1000;
     o.port = quint16(port);
     if (!o.bind.setAddress(p.value(bindOpt))) {
         say(QStringLiteral("Geçersiz adres: %1").arg(p.value(bindOpt)));

@@ -12,9 +12,77 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <QtEndian>
+
 #include <cstdio>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+qint64 MemoryBudget::inUse() const {
+    QMutexLocker lock(&mutex_);
+    return used_;
+}
+
+bool MemoryBudget::acquire(qint64 n, QDeadlineTimer deadline, const std::atomic<bool>& stop) {
+    QMutexLocker lock(&mutex_);
+    if (n > total_) return false;
+    while (used_ + n > total_) {
+        if (stop || deadline.hasExpired()) return false;
+        // Wakes on a release, and now and then to look at `stop`.
+        freed_.wait(&mutex_,
+                    QDeadlineTimer(std::min<qint64>(250, std::max<qint64>(deadline.remainingTime(), 0))));
+    }
+    used_ += n;
+    return true;
+}
+
+void MemoryBudget::release(qint64 n) {
+    if (n <= 0) return;
+    QMutexLocker lock(&mutex_);
+    used_ -= n;
+    freed_.wakeAll();
+}
+
+bool ServerContext::admit(const QString& address) {
+    QMutexLocker lock(&addressesMutex_);
+    int& mine = perAddress_[address];
+    if (openConnections.load() >= options.maxConnections || mine >= options.maxConnectionsPerAddress) {
+        if (mine == 0) perAddress_.remove(address);
+        return false;
+    }
+    ++mine;
+    ++openConnections;
+    return true;
+}
+
+void ServerContext::leave(const QString& address) {
+    QMutexLocker lock(&addressesMutex_);
+    auto it = perAddress_.find(address);
+    if (it != perAddress_.end() && --*it <= 0) perAddress_.erase(it);
+    --openConnections;
+}
+
 namespace {
+
+// The peer address of an accepted socket, as the limits count it.
+QString peerAddressOf(qintptr fd) {
+    sockaddr_storage sa{};
+    socklen_t len = sizeof sa;
+    if (::getpeername(int(fd), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return QString();
+    QHostAddress a(reinterpret_cast<const sockaddr*>(&sa));
+    // An IPv4 peer on an IPv6 socket counts as its IPv4 address.
+    bool v4 = false;
+    const quint32 ip4 = a.toIPv4Address(&v4);
+    return v4 ? QHostAddress(ip4).toString() : a.toString();
+}
 
 class Listener : public QTcpServer {
 public:
@@ -24,14 +92,16 @@ public:
 
 protected:
     void incomingConnection(qintptr fd) override {
-        if (ctx_->openConnections.load() >= ctx_->options.maxConnections) {
+        const QString address = peerAddressOf(fd);
+        if (!ctx_->admit(address)) {
+            // Over the limit (all connections, or this address's share): reset at once.
             QTcpSocket s;
             s.setSocketDescriptor(fd);
             s.abort();
             return;
         }
         auto ctx = ctx_;
-        pool_->start([fd, ctx] { serveConnection(fd, ctx); });
+        pool_->start([fd, ctx, address] { serveConnection(fd, ctx, address); });
     }
 
 private:
@@ -51,8 +121,170 @@ void logLine(const ServerContext& ctx, const QString& peer, const QString& metho
     std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
 }
 
+// What one connection holds of the server's memory budget; given back when it goes.
+class Reservation {
+public:
+    Reservation(ServerContext& ctx)
+        : ctx_(ctx) {}
+    ~Reservation() { set(0); }
+    Reservation(const Reservation&) = delete;
+    Reservation& operator=(const Reservation&) = delete;
+    // Holds exactly n bytes. Growing gives back what is held first, so a connection never
+    // waits for more while it holds some (no two connections can wait on each other).
+    bool set(qint64 n, QDeadlineTimer deadline = QDeadlineTimer(0)) {
+        if (n <= held_) {
+            ctx_.budget.release(held_ - n);
+            held_ = n;
+            return true;
+        }
+        ctx_.budget.release(held_);
+        held_ = 0;
+        if (!ctx_.budget.acquire(n, deadline, ctx_.stopping)) return false;
+        held_ = n;
+        return true;
+    }
+
+private:
+    ServerContext& ctx_;
+    qint64 held_ = 0;
+};
+
+// The socket of one session, read and written with plain system calls: a small call costs one
+// receive to arrive and one send to answer, as a plain blocking echo does. Bytes are taken from the
+// kernel only as a frame asks for them (at most kLargeFrame ahead), so a session that waits for
+// room in the memory budget leaves what its client pushes in the kernel.
+class SessionSocket : public QIODevice {
+    static constexpr qsizetype kSmallBuffer = 4096;
+
+public:
+    explicit SessionSocket(int fd)
+        : fd_(fd) {
+        const int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // Receiving blocks with a time-out (one system call waits and reads); sending never
+        // blocks (MSG_DONTWAIT) and waits in poll only when the peer does not take the bytes.
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+        buffer_.resize(kSmallBuffer);
+        open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    }
+    ~SessionSocket() override { ::close(fd_); }
+    SessionSocket(const SessionSocket&) = delete;
+    SessionSocket& operator=(const SessionSocket&) = delete;
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return end_ - pos_; }
+    bool connected() const { return !closed_; }
+    // A buffer for putting a small frame together, kept from call to call.
+    QByteArray& scratch() { return scratch_; }
+
+    // "ip:port" of the peer, as the log shows it.
+    QString peer() const {
+        sockaddr_storage sa{};
+        socklen_t len = sizeof sa;
+        if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return QString();
+        QHostAddress a(reinterpret_cast<const sockaddr*>(&sa));
+        bool v4 = false;
+        const quint32 ip4 = a.toIPv4Address(&v4);
+        const quint16 port = ntohs(sa.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(sa).sin6_port
+                                                            : reinterpret_cast<sockaddr_in&>(sa).sin_port);
+        return (v4 ? QHostAddress(ip4).toString() : a.toString()) + QLatin1Char(':') + QString::number(port);
+    }
+
+    // Waits up to msecs for bytes and takes what the kernel has (up to the buffer). False on
+    // silence, end of the connection or an error.
+    bool waitForReadyRead(int msecs) override {
+        if (end_ > pos_) return true;
+        if (closed_) return false;
+        pos_ = end_ = 0;
+        if (msecs > 0 && msecs != receiveTimeoutMs_) {
+            const timeval tv{msecs / 1000, (msecs % 1000) * 1000};
+            ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+            receiveTimeoutMs_ = msecs;
+        }
+        for (;;) {
+            const ssize_t n =
+                ::recv(fd_, buffer_.data(), size_t(buffer_.size()), msecs > 0 ? 0 : MSG_DONTWAIT);
+            if (n > 0) {
+                end_ = n;
+                // An idle session keeps a small buffer; one that receives more grows it.
+                if (n == buffer_.size() && buffer_.size() < kLargeFrame) buffer_.resize(kLargeFrame);
+                return true;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return false;
+            closed_ = true; // 0: the peer closed; < 0: the connection failed
+            if (n < 0) setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+    }
+
+    // Writes all of `data`, waiting at most timeoutMs whenever the peer does not take bytes.
+    // A peer that stops reading gets a reset: what the kernel still holds for it is dropped at
+    // once instead of waiting behind a closed window.
+    void sendAll(const char* data, qint64 size, int timeoutMs) {
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t n = ::send(fd_, data + done, size_t(size - done), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0) {
+                done += n;
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd p{fd_, POLLOUT, 0};
+                int r;
+                do
+                    r = ::poll(&p, 1, timeoutMs);
+                while (r < 0 && errno == EINTR);
+                if (r > 0) continue;
+                if (r == 0) {
+                    const linger hard{1, 0};
+                    ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                }
+            }
+            closed_ = true;
+            throw wire::TransportError(QStringLiteral("İstemciye yazılamadı"));
+        }
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxlen) override {
+        const qint64 n = std::min(maxlen, end_ - pos_);
+        if (n <= 0) return closed_ ? -1 : 0;
+        std::memcpy(data, buffer_.constData() + pos_, size_t(n));
+        pos_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; } // answers go through sendAll
+
+private:
+    int fd_;
+    QByteArray buffer_, scratch_;
+    qint64 pos_ = 0, end_ = 0;
+    int receiveTimeoutMs_ = 0; // 0: none set (blocks without end)
+    bool closed_ = false;
+};
+
+// Writes one frame; a small one in one system call. A large body is not copied again just to
+// put four bytes in front of it.
+void sendFrame(SessionSocket& s, const QByteArray& body, int timeoutMs) {
+    uchar head[4];
+    qToBigEndian<quint32>(quint32(body.size()), head);
+    if (body.size() <= kLargeFrame) {
+        QByteArray& frame = s.scratch();
+        frame.resize(4 + body.size());
+        std::memcpy(frame.data(), head, 4);
+        std::memcpy(frame.data() + 4, body.constData(), size_t(body.size()));
+        s.sendAll(frame.constData(), frame.size(), timeoutMs);
+        return;
+    }
+    s.sendAll(reinterpret_cast<const char*>(head), 4, timeoutMs);
+    s.sendAll(body.constData(), body.size(), timeoutMs);
+}
+
 // Sends the answer of one call, with its stream chunks when it has a stream.
-void sendAnswer(QTcpSocket& s, ServerCall& call, int timeoutMs) {
+void sendAnswer(SessionSocket& s, ServerCall& call, Reservation& held, const ServerOptions& opt) {
     wire::Message ans;
     ans.op = wire::Op::Result;
     ans.out = std::move(call.out);
@@ -67,69 +299,78 @@ void sendAnswer(QTcpSocket& s, ServerCall& call, int timeoutMs) {
     } else {
         ans.result = std::move(call.result);
     }
-    auto flush = [&] {
-        while (s.bytesToWrite() > 0)
-            if (!s.waitForBytesWritten(timeoutMs))
-                throw wire::TransportError(QStringLiteral("İstemciye yazılamadı"));
-    };
-    wire::writeFrame(s, wire::encodeMessage(ans));
-    if (isStream) {
-        wire::Message chunk;
-        chunk.op = wire::Op::Chunk;
-        if (call.streamBytes) {
-            const QByteArray& b = *call.streamBytes;
-            for (qsizetype pos = 0; pos < b.size(); pos += wire::kStreamChunk) {
-                chunk.data = b.mid(pos, wire::kStreamChunk);
-                wire::writeFrame(s, wire::encodeMessage(chunk));
-                flush();
-            }
-        } else if (call.streamDevice) {
-            qint64 left = call.streamDeviceSize;
-            while (left > 0) {
-                chunk.data = call.streamDevice->read(std::min(left, wire::kStreamChunk));
-                if (chunk.data.isEmpty()) {
-                    // The source ended early: the client sees an error instead of a short stream.
-                    wire::writeFrame(
-                        s, wire::encodeMessage(wire::errorMessage(QStringLiteral("Akış yarıda kaldı"))));
-                    flush();
-                    return;
-                }
-                left -= chunk.data.size();
-                wire::writeFrame(s, wire::encodeMessage(chunk));
-                flush();
-            }
+    QByteArray body = wire::encodeMessage(ans);
+    ans = wire::Message(); // the values live on only as the encoded answer
+    // While it drains, a large answer holds its own size of the budget, nothing more.
+    if (!held.set(body.size() > kLargeFrame ? body.size() : 0, QDeadlineTimer(opt.writeTimeoutMs)))
+        throw wire::TransportError(QStringLiteral("Yanıt için bellek ayrılamadı"));
+    sendFrame(s, body, opt.writeTimeoutMs);
+    body = QByteArray();
+    held.set(0);
+    if (!isStream) return;
+    wire::Message chunk;
+    chunk.op = wire::Op::Chunk;
+    if (call.streamBytes) {
+        const QByteArray& b = *call.streamBytes;
+        for (qsizetype pos = 0; pos < b.size(); pos += wire::kStreamChunk) {
+            chunk.data = b.mid(pos, wire::kStreamChunk);
+            sendFrame(s, wire::encodeMessage(chunk), opt.writeTimeoutMs);
         }
-        wire::Message end;
-        end.op = wire::Op::End;
-        wire::writeFrame(s, wire::encodeMessage(end));
+    } else if (call.streamDevice) {
+        qint64 left = call.streamDeviceSize;
+        while (left > 0) {
+            chunk.data = call.streamDevice->read(std::min(left, wire::kStreamChunk));
+            if (chunk.data.isEmpty()) {
+                // The source ended early: the client sees an error instead of a short stream.
+                sendFrame(s, wire::encodeMessage(wire::errorMessage(QStringLiteral("Akış yarıda kaldı"))),
+                          opt.writeTimeoutMs);
+                return;
+            }
+            left -= chunk.data.size();
+            sendFrame(s, wire::encodeMessage(chunk), opt.writeTimeoutMs);
+        }
     }
-    flush();
+    wire::Message end;
+    end.op = wire::Op::End;
+    sendFrame(s, wire::encodeMessage(end), opt.writeTimeoutMs);
+}
+
+// Waits for the first byte of the next call in slices, so that a stopping server is not
+// held by idle clients. False when the connection should end.
+bool awaitCall(SessionSocket& s, const ServerContext& ctx) {
+    int idle = 0;
+    while (s.bytesAvailable() == 0) {
+        if (ctx.stopping || !s.connected()) return false;
+        if (!s.waitForReadyRead(250)) {
+            idle += 250;
+            if (idle >= ctx.options.idleTimeoutMs) return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
-void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx) {
-    QTcpSocket s;
-    if (!s.setSocketDescriptor(fd)) return;
-    s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    ++ctx->openConnections;
+void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx, QString address) {
     struct Leave {
         ServerContext& c;
-        ~Leave() { --c.openConnections; }
-    } leave{*ctx};
+        QString address;
+        ~Leave() { c.leave(address); }
+    } leave{*ctx, std::move(address)};
+    SessionSocket s{int(fd)}; // owns the descriptor from here on
+    // Bytes stay in the kernel until a frame asks for them: a connection that waits for room in
+    // the memory budget holds no more than this of what its client pushes.
 
-    const QString peer = s.peerAddress().toString() + QLatin1Char(':') + QString::number(s.peerPort());
+    const QString peer = s.peer();
     const auto& opt = ctx->options;
-    auto send = [&](const wire::Message& m) {
-        wire::writeFrame(s, wire::encodeMessage(m));
-        while (s.bytesToWrite() > 0)
-            if (!s.waitForBytesWritten(30000))
-                throw wire::TransportError(QStringLiteral("İstemciye yazılamadı"));
-    };
+    auto send = [&](const wire::Message& m) { sendFrame(s, wire::encodeMessage(m), opt.writeTimeoutMs); };
+    Reservation held(*ctx);
 
     try {
-        // Hello first; a peer that speaks something else is answered once and dropped.
-        wire::Message hello = wire::decodeMessage(wire::readFrame(s, 64 * 1024, 15000));
+        // Hello first, whole within the hello time; a peer that speaks something else is
+        // answered once and dropped.
+        wire::Message hello = wire::decodeMessage(
+            wire::readFrame(s, 64 * 1024, opt.helloTimeoutMs, QDeadlineTimer(opt.helloTimeoutMs)));
         if (hello.op != wire::Op::Hello) {
             send(wire::errorMessage(QStringLiteral("Önce hello iletisi beklenir")));
             return;
@@ -143,32 +384,47 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx) {
         send(wire::helloMessage(QStringLiteral("kolvera-sunucu"), QString()));
 
         for (;;) {
-            // Wait for the next call in slices, so that a stopping server is not held by idle clients.
-            int idle = 0;
-            while (s.bytesAvailable() == 0) {
-                if (ctx->stopping || s.state() != QAbstractSocket::ConnectedState) return;
-                if (!s.waitForReadyRead(250)) {
-                    idle += 250;
-                    if (idle >= opt.idleTimeoutMs) return;
-                }
-            }
+            // One call at a time: the next frame is read only once the answer has drained.
+            if (!awaitCall(s, *ctx)) return;
+            const QDeadlineTimer frameDeadline(opt.frameTimeoutMs);
+            const int wait = std::min(30000, opt.frameTimeoutMs);
             QByteArray frame;
             try {
-                frame = wire::readFrame(s, opt.maxFrame, 30000);
+                const quint32 len = wire::readFrameLength(s, opt.maxFrame, wait, frameDeadline);
+                if (qint64(len) > kLargeFrame && !held.set(qint64(len) * kFrameCost, frameDeadline)) {
+                    // No room within the frame's time: the body is read away unkept and refused.
+                    wire::skipFrameBody(s, len, wait, frameDeadline);
+                    const QString err = QStringLiteral("Sunucu şu anda bu büyüklükte bir çağrıyı alamıyor "
+                                                       "(%1 bayt); daha sonra yeniden deneyin")
+                                            .arg(len);
+                    logLine(*ctx, peer, QStringLiteral("?"), 0, err);
+                    send(wire::errorMessage(err));
+                    continue;
+                }
+                frame = wire::readFrameBody(s, len, wait, frameDeadline);
             } catch (const wire::TransportError&) {
-                return; // the client left or stayed silent too long
+                return; // the client left or was too slow
             }
             QElapsedTimer timer;
             timer.start();
             wire::Message msg;
             try {
                 msg = wire::decodeMessage(frame);
+            } catch (const wire::IncompleteMessage& e) {
+                // The peer's message and ours part ways: answered, then closed.
+                logLine(*ctx, peer, QStringLiteral("?"), timer.nsecsElapsed(), e.message());
+                send(wire::errorMessage(e.message()));
+                return;
             } catch (const wire::ProtocolError& e) {
                 logLine(*ctx, peer, QStringLiteral("?"), timer.nsecsElapsed(), e.message());
+                frame = QByteArray();
+                held.set(0);
                 send(wire::errorMessage(e.message()));
                 continue; // the frame itself was whole, so the connection can go on
             }
+            frame = QByteArray(); // the message holds what is needed
             if (msg.op != wire::Op::Call) {
+                held.set(0);
                 send(wire::errorMessage(QStringLiteral("Çağrı iletisi bekleniyordu")));
                 continue;
             }
@@ -177,6 +433,7 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx) {
             if (!m) {
                 const QString err = QStringLiteral("Bilinmeyen metot: %1").arg(msg.method);
                 logLine(*ctx, peer, msg.method, timer.nsecsElapsed(), err);
+                held.set(0);
                 send(wire::errorMessage(err));
                 continue;
             }
@@ -193,6 +450,7 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx) {
                     call.params.push_back(
                         m->params[i].out ? wire::Value{}
                                          : wire::coerce(msg.params[i], m->params[i].kind, m->params[i].name));
+                msg = wire::Message(); // one copy of each value: the call's
                 size_t outs = 0;
                 for (const auto& p : m->params)
                     if (p.out) ++outs;
@@ -231,16 +489,18 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx) {
             } catch (const std::exception& e) {
                 error = QString::fromUtf8(e.what());
             }
+            call.params.clear();
             logLine(*ctx, peer, name, timer.nsecsElapsed(), error);
-            if (!error.isEmpty())
+            if (!error.isEmpty()) {
+                held.set(0);
                 send(wire::errorMessage(error));
-            else
-                sendAnswer(s, call, 30000);
+            } else {
+                sendAnswer(s, call, held, opt);
+            }
         }
     } catch (const wire::Error&) {
         // A broken or hostile peer costs only its own connection.
     }
-    s.abort();
 }
 
 ReferenceServer::ReferenceServer(std::shared_ptr<ServerContext> context)

@@ -4,8 +4,12 @@
 
 #include "dispatcher.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QHostAddress>
+#include <QMutex>
 #include <QString>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <memory>
@@ -18,21 +22,64 @@ struct ServerOptions {
     quint16 port = 9090; // 0 = any free port
     qint64 maxFrame = 64ll * 1024 * 1024;
     int idleTimeoutMs = 10 * 60 * 1000; // a silent connection is closed after this
+    int helloTimeoutMs = 5000;          // the whole hello must arrive within this
+    int frameTimeoutMs = 120 * 1000;    // the whole of a frame, once its first byte is in
+    int writeTimeoutMs = 30 * 1000;     // longest wait for an answer to drain
     int maxConnections = 512;
+    int maxConnectionsPerAddress = 64;
+    // What frames being received and answers being sent may hold together, across all
+    // connections. A frame over kLargeFrame reserves kFrameCost times its length.
+    qint64 memoryBudget = 256ll * 1024 * 1024;
     bool log = true; // one line per call on standard error
+};
+
+// Frames up to this size are served without reserving from the memory budget.
+inline constexpr qint64 kLargeFrame = 64 * 1024;
+// A large call frame costs the frame, its decoded text (UTF-16, twice the bytes) and the
+// encoded answer while the answer is made.
+inline constexpr int kFrameCost = 4;
+
+// Bytes that large frames and answers hold across all connections of one server.
+class MemoryBudget {
+public:
+    explicit MemoryBudget(qint64 total)
+        : total_(total) {}
+    qint64 total() const { return total_; }
+    qint64 inUse() const;
+    // Takes n bytes, waiting until they are free; false when the deadline passes or `stop`
+    // is set first.
+    bool acquire(qint64 n, QDeadlineTimer deadline, const std::atomic<bool>& stop);
+    void release(qint64 n);
+
+private:
+    mutable QMutex mutex_;
+    QWaitCondition freed_;
+    const qint64 total_;
+    qint64 used_ = 0;
 };
 
 // What every session of one server shares: the method table and its settings.
 class ServerContext {
 public:
     explicit ServerContext(ServerOptions o)
-        : options(std::move(o)) {}
+        : options(std::move(o))
+        , budget(options.memoryBudget) {}
     virtual ~ServerContext() = default;
     ServerOptions options;
     Dispatcher dispatcher;
+    MemoryBudget budget;
     std::atomic<qint64> calls{0};
     std::atomic<int> openConnections{0};
     std::atomic<bool> stopping{false};
+
+    // Open connections per peer address: taken when a connection is accepted, given back
+    // when it ends. False when the address already holds its share or the server is full.
+    bool admit(const QString& address);
+    void leave(const QString& address);
+
+private:
+    QMutex addressesMutex_;
+    QHash<QString, int> perAddress_;
 };
 
 class ReferenceServer {
@@ -57,5 +104,6 @@ private:
     QString error_;
 };
 
-// Serves one accepted connection until it closes (runs on a pool thread).
-void serveConnection(qintptr socketDescriptor, std::shared_ptr<ServerContext> context);
+// Serves one accepted connection until it closes (runs on a pool thread). `address` is the
+// peer address the connection was admitted under; it is given back at the end.
+void serveConnection(qintptr socketDescriptor, std::shared_ptr<ServerContext> context, QString address);

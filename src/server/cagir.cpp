@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QUtf8StringView>
 
 #include <cstdio>
 
@@ -42,8 +43,8 @@ QJsonValue parseJsonValue(const QString& text) {
 
 wire::Value toValue(const QJsonValue& j, const wire::Param& p) {
     auto wrong = [&](const char* expected) {
-        return UsageError{
-            QStringLiteral("%1 parametresi %2 olmalı").arg(QLatin1String(p.name), QLatin1String(expected))};
+        return UsageError{QStringLiteral("%1 parametresi %2 olmalı")
+                              .arg(QLatin1String(p.name), QString::fromUtf8(expected))};
     };
     switch (p.kind) {
     case wire::Kind::String:
@@ -79,6 +80,20 @@ wire::Value toValue(const QJsonValue& j, const wire::Param& p) {
     }
 }
 
+// What the server answered does not fit what the tool may print: exit code 1.
+struct AnswerError {
+    QString text;
+};
+
+// Output goes out as it is made: a large table never sits whole in memory as text.
+void yaz(const QByteArray& b) {
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+}
+
+bool validUtf8(QByteArrayView b) {
+    return QUtf8StringView(b.data(), b.size()).isValidUtf8();
+}
+
 QByteArray cellJson(const ColumnData& c, qsizetype row) {
     if (c.isNull(row)) return "null";
     QByteArray out;
@@ -103,7 +118,69 @@ QByteArray cellJson(const ColumnData& c, qsizetype row) {
     return "null";
 }
 
-QByteArray valueJson(const wire::Value& v, wire::Kind kind) {
+// Text cells are checked before the first row goes out, so a refused table prints no rows.
+void checkTableText(const ColumnStore& t) {
+    for (const auto& c : t.columns) {
+        if (c.type != FieldType::Text) continue;
+        for (qsizetype r = 0; r < t.rowCount; ++r)
+            if (!validUtf8(c.bytesAt(r)))
+                throw AnswerError{
+                    QStringLiteral("%1 sütununun %2. satırında geçersiz UTF-8").arg(c.name).arg(r + 1)};
+    }
+}
+
+void emitTable(const ColumnStore& t) {
+    QByteArray head = "{\"columns\":[";
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+        const auto& c = t.columns[i];
+        if (i) head += ',';
+        head += "{\"name\":";
+        recordjson::appendString(head, c.name);
+        head += ",\"type\":\"";
+        head += fieldTypeName(c.type);
+        head += "\",\"size\":" + QByteArray::number(c.size) + '}';
+    }
+    head += "],\"rows\":[";
+    yaz(head);
+    QByteArray line;
+    for (qsizetype r = 0; r < t.rowCount; ++r) {
+        line = r ? ",\n[" : "\n[";
+        for (size_t i = 0; i < t.columns.size(); ++i) {
+            if (i) line += ',';
+            line += cellJson(t.columns[i], r);
+        }
+        line += ']';
+        yaz(line);
+    }
+    yaz("]}");
+}
+
+// A record object or JSON array is read and written again, never copied: what reaches the
+// output is valid JSON of the kind the method declares.
+QByteArray jsonValue(const wire::JsonText& j, wire::Kind kind, const char* className) {
+    if (!validUtf8(j.utf8)) throw AnswerError{QStringLiteral("Sunucunun JSON değerinde geçersiz UTF-8")};
+    if (kind == wire::Kind::Object) {
+        std::unique_ptr<RecordObject> o;
+        try {
+            o = RecordObject::fromJson(j.utf8);
+        } catch (const RecordFormatError& e) {
+            throw AnswerError{e.message()};
+        }
+        if (!o) return "null";
+        if (className && qstrcmp(o->className(), className) != 0)
+            throw AnswerError{
+                QStringLiteral("Beklenen sınıf %1, gelen %2").arg(QLatin1String(className), o->typeName())};
+        return o->toJson();
+    }
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(j.utf8, &err);
+    if (err.error != QJsonParseError::NoError || !doc.isArray())
+        throw AnswerError{QStringLiteral("Sunucunun JSON dizisi okunamadı")};
+    return doc.toJson(QJsonDocument::Compact);
+}
+
+// A plain value as JSON; tables are written by emitTable.
+QByteArray valueJson(const wire::Value& v, wire::Kind kind, const char* className) {
     QByteArray out;
     std::visit(
         [&](const auto& x) {
@@ -119,36 +196,11 @@ QByteArray valueJson(const wire::Value& v, wire::Kind kind) {
             else if constexpr (std::is_same_v<T, bool>)
                 out = x ? "true" : "false";
             else if constexpr (std::is_same_v<T, wire::JsonText>)
-                out = x.utf8; // records keep their field order
-            else if constexpr (std::is_same_v<T, wire::TablePtr>) {
-                if (!x) {
-                    out = "null";
-                    return;
-                }
-                out = "{\"columns\":[";
-                for (size_t i = 0; i < x->columns.size(); ++i) {
-                    const auto& c = x->columns[i];
-                    if (i) out += ',';
-                    out += "{\"name\":";
-                    recordjson::appendString(out, c.name);
-                    out += ",\"type\":\"";
-                    out += fieldTypeName(c.type);
-                    out += "\",\"size\":" + QByteArray::number(c.size) + '}';
-                }
-                out += "],\"rows\":[";
-                for (qsizetype r = 0; r < x->rowCount; ++r) {
-                    out += r ? ",\n[" : "\n[";
-                    for (size_t i = 0; i < x->columns.size(); ++i) {
-                        if (i) out += ',';
-                        out += cellJson(x->columns[i], r);
-                    }
-                    out += ']';
-                }
-                out += "]}";
-            }
+                out = jsonValue(x, kind, className);
+            else if constexpr (std::is_same_v<T, wire::TablePtr>)
+                out = "null"; // written by emitTable
         },
         v);
-    Q_UNUSED(kind);
     return out;
 }
 
@@ -210,12 +262,13 @@ int main(int argc, char** argv) {
     try {
         TServerMethods1Client proxy(&c);
         CallAnswer answer = proxy.execute(m->place - 1, std::move(params));
-        QByteArray out = "{\"method\":";
-        recordjson::appendString(out, QLatin1String(m->name));
-        out += ",\"result\":";
+        // Everything but a table is checked and made before the first byte goes out, so a
+        // refused answer prints nothing on standard output.
+        QByteArray result;
+        wire::TablePtr table;
         if (answer.stream) {
             qint64 total = 0;
-            QSaveFile file(streamOut);
+            QSaveFile file(streamOut); // a temporary file, renamed only when every byte arrived
             const bool toFile = !streamOut.isEmpty();
             if (toFile && !file.open(QIODevice::WriteOnly)) {
                 std::fprintf(stderr, "%s açılamadı\n", streamOut.toLocal8Bit().constData());
@@ -224,32 +277,57 @@ int main(int argc, char** argv) {
             char buf[64 * 1024];
             for (qint64 n; (n = answer.stream->read(buf, sizeof buf)) > 0;) {
                 total += n;
-                if (toFile) file.write(buf, n);
+                if (toFile && file.write(buf, n) != n) {
+                    file.cancelWriting();
+                    std::fprintf(stderr, "%s yazılamadı\n", streamOut.toLocal8Bit().constData());
+                    return 3;
+                }
+            }
+            const QString failure = streamFailure(*answer.stream);
+            if (!failure.isEmpty()) {
+                if (toFile) file.cancelWriting();
+                std::fprintf(stderr, "Akış eksik: %s\n", failure.toUtf8().constData());
+                return 1;
             }
             if (toFile && !file.commit()) {
                 std::fprintf(stderr, "%s yazılamadı\n", streamOut.toLocal8Bit().constData());
                 return 3;
             }
-            out += "{\"stream\":" + QByteArray::number(total) + '}';
+            result = "{\"stream\":" + QByteArray::number(total) + '}';
+        } else if (auto* t = std::get_if<wire::TablePtr>(&answer.result); t && *t) {
+            table = *t;
+            checkTableText(*table);
         } else {
-            out += valueJson(answer.result, m->result);
+            result = valueJson(answer.result, m->result, m->resultClass);
         }
-        out += ",\"out\":{";
+        QByteArray outs = ",\"out\":{";
         size_t j = 0;
         for (const auto& p : m->params) {
             if (!p.out) continue;
-            if (j) out += ',';
-            recordjson::appendString(out, QLatin1String(p.name));
-            out += ':' + valueJson(answer.out[j], p.kind);
+            if (j) outs += ',';
+            recordjson::appendString(outs, QLatin1String(p.name));
+            outs += ':' + valueJson(answer.out[j], p.kind, p.className);
             ++j;
         }
-        out += "}}\n";
-        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        outs += "}}\n";
+        QByteArray head = "{\"method\":";
+        recordjson::appendString(head, QLatin1String(m->name));
+        head += ",\"result\":";
+        yaz(head);
+        if (table)
+            emitTable(*table);
+        else
+            yaz(result);
+        yaz(outs);
     } catch (const wire::TransportError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     } catch (const wire::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    } catch (const AnswerError& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "\n%s\n", e.text.toUtf8().constData());
         return 1;
     }
     return 0;

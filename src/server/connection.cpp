@@ -50,6 +50,13 @@ struct StreamState {
             return true;
         case wire::Op::End:
             ended = true;
+            if (received != announced) {
+                // An end before the announced size is a short stream, not a whole one.
+                failed = true;
+                error = QStringLiteral("Akış bildirilen boydan önce bitti (%1 / %2 bayt)")
+                            .arg(received)
+                            .arg(announced);
+            }
             return false;
         case wire::Op::Error:
             ended = failed = true;
@@ -85,6 +92,8 @@ public:
         return state_->pending.size() - state_->pendingPos + QIODevice::bytesAvailable();
     }
     bool atEnd() const override { return state_->ended && state_->pending.size() == state_->pendingPos; }
+    // Why the stream ended before it was whole; empty while it is whole or still arriving.
+    QString failure() const { return state_->failed ? state_->error : QString(); }
     // The size the server announced (the Int64 out parameter carries the same number).
     qint64 announcedSize() const { return announced_; }
 
@@ -117,6 +126,11 @@ private:
     std::shared_ptr<StreamState> state_;
     qint64 announced_;
 };
+
+QString streamFailure(const QIODevice& stream) {
+    if (auto* s = dynamic_cast<const ServerStream*>(&stream)) return s->failure();
+    return QString();
+}
 
 struct Connection::Impl {
     std::unique_ptr<QTcpSocket> socket;
@@ -283,10 +297,19 @@ CallAnswer Connection::call(const wire::Method& method, const std::vector<wire::
                 QStringLiteral("Sunucunun yanıtında %1 çıkış değeri var, %2 bekleniyordu")
                     .arg(answer.out.size())
                     .arg(outCount));
+        // A value of the wrong kind names the method: the text says which answer was wrong.
+        auto checked = [&](const wire::Value& v, wire::Kind kind, const char* what) {
+            try {
+                return wire::coerce(v, kind, what);
+            } catch (const wire::ProtocolError& e) {
+                throw wire::ProtocolError(QLatin1String(method.name) + QStringLiteral(": ") + e.message());
+            }
+        };
+        out.method = &method;
         size_t j = 0;
         for (const auto& p : method.params)
             if (p.out) {
-                out.out.push_back(wire::coerce(answer.out[j], p.kind, p.name));
+                out.out.push_back(checked(answer.out[j], p.kind, p.name));
                 ++j;
             }
         if (method.result == wire::Kind::Stream) {
@@ -300,7 +323,7 @@ CallAnswer Connection::call(const wire::Method& method, const std::vector<wire::
         } else {
             if (answer.streamSize)
                 throw wire::ProtocolError(QStringLiteral("Sunucu beklenmeyen bir akış gönderdi"));
-            out.result = wire::coerce(answer.result, method.result, "sonuç");
+            out.result = checked(answer.result, method.result, "sonuç");
         }
     } catch (const wire::ProtocolError&) {
         close();

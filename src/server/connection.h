@@ -23,10 +23,15 @@ class FrameReader;
 // What a call answers: the out parameters in declared order, then the result.
 // A stream result is read from the connection afterwards through `stream`.
 struct CallAnswer {
+    const wire::Method* method = nullptr;
     std::vector<wire::Value> out;
     wire::Value result;
     std::unique_ptr<QIODevice> stream;
 };
+
+// Why a stream of a call ended before it was whole (short end, error frame, broken frame,
+// more bytes than announced, connection closed); empty when it arrived whole or is still open.
+QString streamFailure(const QIODevice& stream);
 
 class Connection {
 public:

@@ -5,34 +5,70 @@
 #include <QJsonDocument>
 #include <QObject>
 
+#include <limits>
+
 namespace {
 
-QString asString(const wire::Value& v) {
+// The value of out parameter `index` (in declared order), or of the result for -1. The
+// connection has checked the kinds already; what still does not fit is a protocol error
+// naming the method, never a silent empty text or zero.
+const wire::Value& valueOf(const CallAnswer& a, int index) {
+    return index < 0 ? a.result : a.out.at(size_t(index));
+}
+
+QString nameOf(const CallAnswer& a, int index) {
+    if (index >= 0 && a.method) {
+        int j = 0;
+        for (const auto& p : a.method->params)
+            if (p.out && j++ == index) return QLatin1String(p.name);
+    }
+    return QStringLiteral("sonuç");
+}
+
+[[noreturn]] void wrongKind(const CallAnswer& a, int index, const char* expected) {
+    throw wire::ProtocolError(QStringLiteral("%1: %2 için %3 bekleniyordu")
+                                  .arg(a.method ? QLatin1String(a.method->name) : QLatin1String("?"),
+                                       nameOf(a, index), QString::fromUtf8(expected)));
+}
+
+QString asString(const CallAnswer& a, int index) {
+    const wire::Value& v = valueOf(a, index);
     if (auto* s = std::get_if<QString>(&v)) return *s;
-    return {};
+    if (wire::isNull(v)) return QString(); // a null text is the empty text
+    wrongKind(a, index, "metin");
 }
-qint64 asInt64(const wire::Value& v) {
-    if (auto* i = std::get_if<qint64>(&v)) return *i;
-    return 0;
+qint64 asInt64(const CallAnswer& a, int index) {
+    if (auto* i = std::get_if<qint64>(&valueOf(a, index))) return *i;
+    wrongKind(a, index, "64 bit tamsayı");
 }
-qint32 asInt32(const wire::Value& v) {
-    return qint32(asInt64(v));
+qint32 asInt32(const CallAnswer& a, int index) {
+    auto* i = std::get_if<qint64>(&valueOf(a, index));
+    if (!i) wrongKind(a, index, "32 bit tamsayı");
+    if (*i < std::numeric_limits<qint32>::min() || *i > std::numeric_limits<qint32>::max())
+        wrongKind(a, index, "32 bit sınırları içinde bir tamsayı");
+    return qint32(*i);
 }
-double asDouble(const wire::Value& v) {
+double asDouble(const CallAnswer& a, int index) {
+    const wire::Value& v = valueOf(a, index);
     if (auto* d = std::get_if<double>(&v)) return *d;
-    return double(asInt64(v));
+    if (auto* i = std::get_if<qint64>(&v)) return double(*i);
+    wrongKind(a, index, "ondalık sayı");
 }
-bool asBool(const wire::Value& v) {
-    if (auto* b = std::get_if<bool>(&v)) return *b;
-    return false;
+bool asBool(const CallAnswer& a, int index) {
+    if (auto* b = std::get_if<bool>(&valueOf(a, index))) return *b;
+    wrongKind(a, index, "mantıksal değer");
 }
-wire::TablePtr asTable(const wire::Value& v) {
+wire::TablePtr asTable(const CallAnswer& a, int index) {
+    const wire::Value& v = valueOf(a, index);
     if (auto* t = std::get_if<wire::TablePtr>(&v)) return *t;
-    return nullptr;
+    if (wire::isNull(v)) return nullptr;
+    wrongKind(a, index, "tablo");
 }
-QJsonArray asJsonArray(const wire::Value& v) {
+QJsonArray asJsonArray(const CallAnswer& a, int index) {
+    const wire::Value& v = valueOf(a, index);
+    if (wire::isNull(v)) return {};
     auto* j = std::get_if<wire::JsonText>(&v);
-    if (!j) return {};
+    if (!j) wrongKind(a, index, "JSON değeri");
     QJsonParseError err;
     const QJsonDocument doc = QJsonDocument::fromJson(j->utf8, &err);
     if (err.error != QJsonParseError::NoError || !doc.isArray())
@@ -45,9 +81,11 @@ wire::Value marshal(const RecordObject* o) {
     return wire::JsonText{o->toJson(1)};
 }
 
-template <typename T> std::unique_ptr<T> unmarshal(const wire::Value& v) {
+template <typename T> std::unique_ptr<T> unmarshal(const CallAnswer& a, int index) {
+    const wire::Value& v = valueOf(a, index);
+    if (wire::isNull(v)) return nullptr;
     auto* j = std::get_if<wire::JsonText>(&v);
-    if (!j) return nullptr;
+    if (!j) wrongKind(a, index, "JSON değeri");
     try {
         return recordFromJson<T>(j->utf8);
     } catch (const RecordFormatError& e) {
@@ -100,7 +138,7 @@ QString TServerMethods1Client::EchoString(const QString& Value) {
     p.reserve(1);
     p.emplace_back(Value);
     CallAnswer a = execute(1, std::move(p));
-    return asString(a.result);
+    return asString(a, -1);
 }
 
 QString TServerMethods1Client::ReverseString(const QString& Value) {
@@ -108,7 +146,7 @@ QString TServerMethods1Client::ReverseString(const QString& Value) {
     p.reserve(1);
     p.emplace_back(Value);
     CallAnswer a = execute(2, std::move(p));
-    return asString(a.result);
+    return asString(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::StokAra(const QString& kod, const QString& carino, qint32 satici) {
@@ -118,7 +156,7 @@ wire::TablePtr TServerMethods1Client::StokAra(const QString& kod, const QString&
     p.emplace_back(carino);
     p.emplace_back(qint64(satici));
     CallAnswer a = execute(3, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::SepetVer(qint32 carino) {
@@ -126,7 +164,7 @@ wire::TablePtr TServerMethods1Client::SepetVer(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(4, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::SepetVer2(qint32 carino) {
@@ -134,7 +172,7 @@ wire::TablePtr TServerMethods1Client::SepetVer2(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(5, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::OncekiSiparisler(qint32 carino) {
@@ -142,7 +180,7 @@ wire::TablePtr TServerMethods1Client::OncekiSiparisler(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(6, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::OncekiSiparisler2(qint32 carino) {
@@ -150,7 +188,7 @@ wire::TablePtr TServerMethods1Client::OncekiSiparisler2(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(7, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::CariEkstreVer(qint32 carino) {
@@ -158,7 +196,7 @@ wire::TablePtr TServerMethods1Client::CariEkstreVer(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(8, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::CariEkstreVer2(qint32 carino, double TARIH1, double TARIH2) {
@@ -168,7 +206,7 @@ wire::TablePtr TServerMethods1Client::CariEkstreVer2(qint32 carino, double TARIH
     p.emplace_back(TARIH1);
     p.emplace_back(TARIH2);
     CallAnswer a = execute(9, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::CariEkstreVer2Baslik(qint32 carino, double tarih1) {
@@ -177,7 +215,7 @@ wire::TablePtr TServerMethods1Client::CariEkstreVer2Baslik(qint32 carino, double
     p.emplace_back(qint64(carino));
     p.emplace_back(tarih1);
     CallAnswer a = execute(10, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::YenilerVer(qint32 carino) {
@@ -185,7 +223,7 @@ wire::TablePtr TServerMethods1Client::YenilerVer(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(11, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::MedraYenilerVer(qint32 carino) {
@@ -193,7 +231,7 @@ wire::TablePtr TServerMethods1Client::MedraYenilerVer(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(12, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::YenilerVerMobile(qint32 carino) {
@@ -201,7 +239,7 @@ wire::TablePtr TServerMethods1Client::YenilerVerMobile(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(13, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::KampanyaliVer(qint32 cario, qint32 satici) {
@@ -210,7 +248,7 @@ wire::TablePtr TServerMethods1Client::KampanyaliVer(qint32 cario, qint32 satici)
     p.emplace_back(qint64(cario));
     p.emplace_back(qint64(satici));
     CallAnswer a = execute(14, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::KampanyaliVer2(qint32 cario, qint32 satici) {
@@ -219,7 +257,7 @@ wire::TablePtr TServerMethods1Client::KampanyaliVer2(qint32 cario, qint32 satici
     p.emplace_back(qint64(cario));
     p.emplace_back(qint64(satici));
     CallAnswer a = execute(15, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::MedraKampanyaliVer(qint32 cario, qint32 satici) {
@@ -228,7 +266,7 @@ wire::TablePtr TServerMethods1Client::MedraKampanyaliVer(qint32 cario, qint32 sa
     p.emplace_back(qint64(cario));
     p.emplace_back(qint64(satici));
     CallAnswer a = execute(16, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::KampanyaliVermMobil(qint32 cario, qint32 satici) {
@@ -237,21 +275,21 @@ wire::TablePtr TServerMethods1Client::KampanyaliVermMobil(qint32 cario, qint32 s
     p.emplace_back(qint64(cario));
     p.emplace_back(qint64(satici));
     CallAnswer a = execute(17, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::DuyuruVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(18, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::DuyuruVer2() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(19, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::BakiyelerVer(qint32 carino) {
@@ -259,7 +297,7 @@ wire::TablePtr TServerMethods1Client::BakiyelerVer(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(20, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::BakiyelerVer2(qint32 carino) {
@@ -267,7 +305,7 @@ wire::TablePtr TServerMethods1Client::BakiyelerVer2(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(21, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 std::unique_ptr<TSonucBilgisi> TServerMethods1Client::BuyukGetir(const QString& idsi) {
@@ -275,7 +313,7 @@ std::unique_ptr<TSonucBilgisi> TServerMethods1Client::BuyukGetir(const QString& 
     p.reserve(1);
     p.emplace_back(idsi);
     CallAnswer a = execute(22, std::move(p));
-    return unmarshal<TSonucBilgisi>(a.result);
+    return unmarshal<TSonucBilgisi>(a, -1);
 }
 
 std::unique_ptr<QIODevice> TServerMethods1Client::ResimVer5(qint32 stokno, qint64& boy) {
@@ -284,7 +322,7 @@ std::unique_ptr<QIODevice> TServerMethods1Client::ResimVer5(qint32 stokno, qint6
     p.emplace_back(qint64(stokno));
     p.emplace_back();
     CallAnswer a = execute(23, std::move(p));
-    boy = asInt64(a.out[0]);
+    boy = asInt64(a, 0);
     return std::move(a.stream);
 }
 
@@ -294,7 +332,7 @@ std::unique_ptr<QIODevice> TServerMethods1Client::SAnalPosPdfVer(qint32 sirano, 
     p.emplace_back(qint64(sirano));
     p.emplace_back();
     CallAnswer a = execute(24, std::move(p));
-    boy = asInt64(a.out[0]);
+    boy = asInt64(a, 0);
     return std::move(a.stream);
 }
 
@@ -304,8 +342,8 @@ QJsonArray TServerMethods1Client::ResimVer6(qint32 stokno, qint64& boy) {
     p.emplace_back(qint64(stokno));
     p.emplace_back();
     CallAnswer a = execute(25, std::move(p));
-    boy = asInt64(a.out[0]);
-    return asJsonArray(a.result);
+    boy = asInt64(a, 0);
+    return asJsonArray(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::StokAraPonsu(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi) {
@@ -315,7 +353,7 @@ wire::TablePtr TServerMethods1Client::StokAraPonsu(const QString& kod, std::uniq
     p.push_back(marshal(bilgi.get()));
     bilgi.reset(); // the call consumes its object parameter
     CallAnswer a = execute(26, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::StokAraGetir(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi) {
@@ -325,7 +363,7 @@ wire::TablePtr TServerMethods1Client::StokAraGetir(const QString& kod, std::uniq
     p.push_back(marshal(bilgi.get()));
     bilgi.reset(); // the call consumes its object parameter
     CallAnswer a = execute(27, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::StokAraTarvik2(const QString& kod,
@@ -336,7 +374,7 @@ wire::TablePtr TServerMethods1Client::StokAraTarvik2(const QString& kod,
     p.push_back(marshal(bilgi.get()));
     bilgi.reset(); // the call consumes its object parameter
     CallAnswer a = execute(28, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::YenilerVer2(qint32 carino) {
@@ -344,7 +382,7 @@ wire::TablePtr TServerMethods1Client::YenilerVer2(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(29, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::Dorvan(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi) {
@@ -354,7 +392,7 @@ wire::TablePtr TServerMethods1Client::Dorvan(const QString& kod, std::unique_ptr
     p.push_back(marshal(bilgi.get()));
     bilgi.reset(); // the call consumes its object parameter
     CallAnswer a = execute(30, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::StokAraMedra(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi) {
@@ -364,7 +402,7 @@ wire::TablePtr TServerMethods1Client::StokAraMedra(const QString& kod, std::uniq
     p.push_back(marshal(bilgi.get()));
     bilgi.reset(); // the call consumes its object parameter
     CallAnswer a = execute(31, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::StokAraTarvik(const QString& kod,
@@ -375,21 +413,21 @@ wire::TablePtr TServerMethods1Client::StokAraTarvik(const QString& kod,
     p.push_back(marshal(bilgi.get()));
     bilgi.reset(); // the call consumes its object parameter
     CallAnswer a = execute(32, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::TeslimVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(33, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::KargoVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(34, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::KargolarVer(qint32 gn) {
@@ -397,7 +435,7 @@ wire::TablePtr TServerMethods1Client::KargolarVer(qint32 gn) {
     p.reserve(1);
     p.emplace_back(qint64(gn));
     CallAnswer a = execute(35, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 qint32 TServerMethods1Client::SepetEkle(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno,
@@ -418,7 +456,7 @@ qint32 TServerMethods1Client::SepetEkle(std::unique_ptr<TSonucBilgisi> bilgim, q
     p.emplace_back(qint64(verenid));
     p.emplace_back(qint64(k));
     CallAnswer a = execute(36, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 qint32 TServerMethods1Client::SepetEkle2(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino, qint32 stokno,
@@ -443,7 +481,7 @@ qint32 TServerMethods1Client::SepetEkle2(std::unique_ptr<TSonucBilgisi> bilgim, 
     p.emplace_back(ind3);
     p.emplace_back(ind4);
     CallAnswer a = execute(37, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 qint32 TServerMethods1Client::SepetGuncelle(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino,
@@ -465,7 +503,7 @@ qint32 TServerMethods1Client::SepetGuncelle(std::unique_ptr<TSonucBilgisi> bilgi
     p.emplace_back(qint64(verenid));
     p.emplace_back(qint64(_sepetsirano));
     CallAnswer a = execute(38, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 qint32 TServerMethods1Client::SepetGuncelle2(std::unique_ptr<TSonucBilgisi> bilgim, qint32 carino,
@@ -491,7 +529,7 @@ qint32 TServerMethods1Client::SepetGuncelle2(std::unique_ptr<TSonucBilgisi> bilg
     p.emplace_back(ind3);
     p.emplace_back(ind4);
     CallAnswer a = execute(39, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 qint32 TServerMethods1Client::SepetHepsiniSil(std::unique_ptr<TSonucBilgisi> bilgi) {
@@ -500,7 +538,7 @@ qint32 TServerMethods1Client::SepetHepsiniSil(std::unique_ptr<TSonucBilgisi> bil
     p.push_back(marshal(bilgi.get()));
     bilgi.reset(); // the call consumes its object parameter
     CallAnswer a = execute(40, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 void TServerMethods1Client::CikisGonder(std::unique_ptr<TSonucBilgisi> bilgi) {
@@ -520,7 +558,7 @@ qint32 TServerMethods1Client::SepetSatirSil(std::unique_ptr<TSonucBilgisi> bilgi
     p.emplace_back(qint64(satirno));
     p.emplace_back(aciklamam);
     CallAnswer a = execute(42, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 bool TServerMethods1Client::SiparisKaydet(std::unique_ptr<TSonucBilgisi> BB, qint32 _carino, qint32 _teslim,
@@ -537,7 +575,7 @@ bool TServerMethods1Client::SiparisKaydet(std::unique_ptr<TSonucBilgisi> BB, qin
     p.emplace_back(qint64(_verenid));
     p.emplace_back(qint64(_kargoyeni));
     CallAnswer a = execute(43, std::move(p));
-    return asBool(a.result);
+    return asBool(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::Oncekiler(qint32 carino) {
@@ -545,7 +583,7 @@ wire::TablePtr TServerMethods1Client::Oncekiler(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(44, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::SiparisAyrintisi(qint32 carino, qint32 idnosu) {
@@ -554,7 +592,7 @@ wire::TablePtr TServerMethods1Client::SiparisAyrintisi(qint32 carino, qint32 idn
     p.emplace_back(qint64(carino));
     p.emplace_back(qint64(idnosu));
     CallAnswer a = execute(45, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::SiparisAyrintisi2(qint32 carino, qint32 idnosu) {
@@ -563,7 +601,7 @@ wire::TablePtr TServerMethods1Client::SiparisAyrintisi2(qint32 carino, qint32 id
     p.emplace_back(qint64(carino));
     p.emplace_back(qint64(idnosu));
     CallAnswer a = execute(46, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::FaturaGetir(qint32 carino, qint32 idnosu) {
@@ -572,7 +610,7 @@ wire::TablePtr TServerMethods1Client::FaturaGetir(qint32 carino, qint32 idnosu) 
     p.emplace_back(qint64(carino));
     p.emplace_back(qint64(idnosu));
     CallAnswer a = execute(47, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::FaturaAltGetir(qint32 idnosu) {
@@ -580,7 +618,7 @@ wire::TablePtr TServerMethods1Client::FaturaAltGetir(qint32 idnosu) {
     p.reserve(1);
     p.emplace_back(qint64(idnosu));
     CallAnswer a = execute(48, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::Tahsilat(qint32 idnosu) {
@@ -588,7 +626,7 @@ wire::TablePtr TServerMethods1Client::Tahsilat(qint32 idnosu) {
     p.reserve(1);
     p.emplace_back(qint64(idnosu));
     CallAnswer a = execute(49, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 qint32 TServerMethods1Client::SanalposSiranoVer(qint32 idnosu) {
@@ -596,7 +634,7 @@ qint32 TServerMethods1Client::SanalposSiranoVer(qint32 idnosu) {
     p.reserve(1);
     p.emplace_back(qint64(idnosu));
     CallAnswer a = execute(50, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 qint32 TServerMethods1Client::BakiyeDuzenle(std::unique_ptr<TSonucBilgisi> k, qint32 stokno,
@@ -613,7 +651,7 @@ qint32 TServerMethods1Client::BakiyeDuzenle(std::unique_ptr<TSonucBilgisi> k, qi
     p.emplace_back(Bakiye);
     p.emplace_back(barkod);
     CallAnswer a = execute(51, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 qint32 TServerMethods1Client::BakiyeDegistir(std::unique_ptr<TSonucBilgisi> k, qint32 stokno,
@@ -630,7 +668,7 @@ qint32 TServerMethods1Client::BakiyeDegistir(std::unique_ptr<TSonucBilgisi> k, q
     p.emplace_back(Bakiye);
     p.emplace_back(barkod);
     CallAnswer a = execute(52, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 qint32 TServerMethods1Client::BakiyeFiyatDegistir(std::unique_ptr<TSonucBilgisi> k, qint32 stokno,
@@ -650,7 +688,7 @@ qint32 TServerMethods1Client::BakiyeFiyatDegistir(std::unique_ptr<TSonucBilgisi>
     p.emplace_back(fiyat);
     p.emplace_back(ind);
     CallAnswer a = execute(53, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 std::unique_ptr<TSiparisDipAyrinti> TServerMethods1Client::SiparisAytintisiDip(qint32 carino,
@@ -660,7 +698,7 @@ std::unique_ptr<TSiparisDipAyrinti> TServerMethods1Client::SiparisAytintisiDip(q
     p.emplace_back(qint64(carino));
     p.emplace_back(qint64(siranosu));
     CallAnswer a = execute(54, std::move(p));
-    return unmarshal<TSiparisDipAyrinti>(a.result);
+    return unmarshal<TSiparisDipAyrinti>(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::CariAra(std::unique_ptr<TSonucBilgisi> bil, const QString& aranan) {
@@ -670,7 +708,7 @@ wire::TablePtr TServerMethods1Client::CariAra(std::unique_ptr<TSonucBilgisi> bil
     bil.reset(); // the call consumes its object parameter
     p.emplace_back(aranan);
     CallAnswer a = execute(55, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 qint32 TServerMethods1Client::SepetSayisi(std::unique_ptr<TSonucBilgisi> bil) {
@@ -679,7 +717,7 @@ qint32 TServerMethods1Client::SepetSayisi(std::unique_ptr<TSonucBilgisi> bil) {
     p.push_back(marshal(bil.get()));
     bil.reset(); // the call consumes its object parameter
     CallAnswer a = execute(56, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 std::unique_ptr<TTusSonuclari> TServerMethods1Client::TusSonuclariVer(std::unique_ptr<TSonucBilgisi> bil) {
@@ -688,7 +726,7 @@ std::unique_ptr<TTusSonuclari> TServerMethods1Client::TusSonuclariVer(std::uniqu
     p.push_back(marshal(bil.get()));
     bil.reset(); // the call consumes its object parameter
     CallAnswer a = execute(57, std::move(p));
-    return unmarshal<TTusSonuclari>(a.result);
+    return unmarshal<TTusSonuclari>(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::CariSepetVer(std::unique_ptr<TSonucBilgisi> bil, qint32 n) {
@@ -698,7 +736,7 @@ wire::TablePtr TServerMethods1Client::CariSepetVer(std::unique_ptr<TSonucBilgisi
     bil.reset(); // the call consumes its object parameter
     p.emplace_back(qint64(n));
     CallAnswer a = execute(58, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 std::unique_ptr<QIODevice> TServerMethods1Client::DosyaIndir(qint64& size) {
@@ -706,7 +744,7 @@ std::unique_ptr<QIODevice> TServerMethods1Client::DosyaIndir(qint64& size) {
     p.reserve(1);
     p.emplace_back();
     CallAnswer a = execute(59, std::move(p));
-    size = asInt64(a.out[0]);
+    size = asInt64(a, 0);
     return std::move(a.stream);
 }
 
@@ -717,8 +755,8 @@ std::unique_ptr<QIODevice> TServerMethods1Client::BelgeIndir(qint32 sirano, qint
     p.emplace_back();
     p.emplace_back();
     CallAnswer a = execute(60, std::move(p));
-    size = asInt64(a.out[0]);
-    adi = asString(a.out[1]);
+    size = asInt64(a, 0);
+    adi = asString(a, 1);
     return std::move(a.stream);
 }
 
@@ -732,8 +770,8 @@ std::unique_ptr<QIODevice> TServerMethods1Client::BelgeIndir2(qint32 sirano, qin
     p.push_back(marshal(bilgi.get()));
     bilgi.reset(); // the call consumes its object parameter
     CallAnswer a = execute(61, std::move(p));
-    size = asInt64(a.out[0]);
-    adi = asString(a.out[1]);
+    size = asInt64(a, 0);
+    adi = asString(a, 1);
     return std::move(a.stream);
 }
 
@@ -741,7 +779,7 @@ QString TServerMethods1Client::KayanYaziGetir() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(62, std::move(p));
-    return asString(a.result);
+    return asString(a, -1);
 }
 
 std::unique_ptr<QIODevice> TServerMethods1Client::BannerResimVer(qint64& size) {
@@ -749,7 +787,7 @@ std::unique_ptr<QIODevice> TServerMethods1Client::BannerResimVer(qint64& size) {
     p.reserve(1);
     p.emplace_back();
     CallAnswer a = execute(63, std::move(p));
-    size = asInt64(a.out[0]);
+    size = asInt64(a, 0);
     return std::move(a.stream);
 }
 
@@ -758,7 +796,7 @@ std::unique_ptr<QIODevice> TServerMethods1Client::BannerResimVer2(qint64& size) 
     p.reserve(1);
     p.emplace_back();
     CallAnswer a = execute(64, std::move(p));
-    size = asInt64(a.out[0]);
+    size = asInt64(a, 0);
     return std::move(a.stream);
 }
 
@@ -767,7 +805,7 @@ std::unique_ptr<QIODevice> TServerMethods1Client::BannerResimVer3(qint64& size) 
     p.reserve(1);
     p.emplace_back();
     CallAnswer a = execute(65, std::move(p));
-    size = asInt64(a.out[0]);
+    size = asInt64(a, 0);
     return std::move(a.stream);
 }
 
@@ -785,7 +823,7 @@ std::unique_ptr<QIODevice> TServerMethods1Client::RaporGetir(qint32 raporno, qin
     p.emplace_back(tarih2);
     p.emplace_back();
     CallAnswer a = execute(66, std::move(p));
-    size = asInt64(a.out[0]);
+    size = asInt64(a, 0);
     return std::move(a.stream);
 }
 
@@ -795,9 +833,9 @@ qint32 TServerMethods1Client::KurlariAl(double& usd, double& eur) {
     p.emplace_back();
     p.emplace_back();
     CallAnswer a = execute(67, std::move(p));
-    usd = asDouble(a.out[0]);
-    eur = asDouble(a.out[1]);
-    return asInt32(a.result);
+    usd = asDouble(a, 0);
+    eur = asDouble(a, 1);
+    return asInt32(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::BalonGetir(std::unique_ptr<TSonucBilgisi> bil) {
@@ -806,7 +844,7 @@ wire::TablePtr TServerMethods1Client::BalonGetir(std::unique_ptr<TSonucBilgisi> 
     p.push_back(marshal(bil.get()));
     bil.reset(); // the call consumes its object parameter
     CallAnswer a = execute(68, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::TumSiparislerVer(qint32 carino, qint32 stokno) {
@@ -815,7 +853,7 @@ wire::TablePtr TServerMethods1Client::TumSiparislerVer(qint32 carino, qint32 sto
     p.emplace_back(qint64(carino));
     p.emplace_back(qint64(stokno));
     CallAnswer a = execute(69, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 void TServerMethods1Client::SepetSecimGuncelle(qint32 sirano, qint32 secim) {
@@ -837,7 +875,7 @@ std::unique_ptr<TMobilStoklar> TServerMethods1Client::MobilStokara(const QString
     p.emplace_back(qint64(neresi));
     p.emplace_back(qint64(nekadar));
     CallAnswer a = execute(71, std::move(p));
-    return unmarshal<TMobilStoklar>(a.result);
+    return unmarshal<TMobilStoklar>(a, -1);
 }
 
 std::unique_ptr<TMobilStok> TServerMethods1Client::MobilStokNoAra(qint32 stokno,
@@ -848,7 +886,7 @@ std::unique_ptr<TMobilStok> TServerMethods1Client::MobilStokNoAra(qint32 stokno,
     p.push_back(marshal(bilgi.get()));
     bilgi.reset(); // the call consumes its object parameter
     CallAnswer a = execute(72, std::move(p));
-    return unmarshal<TMobilStok>(a.result);
+    return unmarshal<TMobilStok>(a, -1);
 }
 
 std::unique_ptr<TMobilSepetler> TServerMethods1Client::SepetMobilVer(qint32 carino) {
@@ -856,7 +894,7 @@ std::unique_ptr<TMobilSepetler> TServerMethods1Client::SepetMobilVer(qint32 cari
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(73, std::move(p));
-    return unmarshal<TMobilSepetler>(a.result);
+    return unmarshal<TMobilSepetler>(a, -1);
 }
 
 qint32 TServerMethods1Client::MailGonserCari(const QString& idsi, const QString& baslik,
@@ -885,7 +923,7 @@ qint32 TServerMethods1Client::MailGonserCari(const QString& idsi, const QString&
     p.emplace_back(mail);
     p.emplace_back(kargoambar);
     CallAnswer a = execute(74, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 qint32 TServerMethods1Client::MailGonserCariNormal(const QString& idsi, const QString& baslik,
@@ -916,7 +954,7 @@ qint32 TServerMethods1Client::MailGonserCariNormal(const QString& idsi, const QS
     p.emplace_back(kargoambar);
     p.emplace_back(konu);
     CallAnswer a = execute(75, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 std::unique_ptr<TMobilCariBilgisi> TServerMethods1Client::MobilCariBilgisiGetir(qint32 sirano,
@@ -926,14 +964,14 @@ std::unique_ptr<TMobilCariBilgisi> TServerMethods1Client::MobilCariBilgisiGetir(
     p.emplace_back(qint64(sirano));
     p.emplace_back(_idsi);
     CallAnswer a = execute(76, std::move(p));
-    return unmarshal<TMobilCariBilgisi>(a.result);
+    return unmarshal<TMobilCariBilgisi>(a, -1);
 }
 
 qint32 TServerMethods1Client::AcilisReklamAdet() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(77, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 std::unique_ptr<TAcilisEkran> TServerMethods1Client::AcilisREklamVer(qint32 sira) {
@@ -941,21 +979,21 @@ std::unique_ptr<TAcilisEkran> TServerMethods1Client::AcilisREklamVer(qint32 sira
     p.reserve(1);
     p.emplace_back(qint64(sira));
     CallAnswer a = execute(78, std::move(p));
-    return unmarshal<TAcilisEkran>(a.result);
+    return unmarshal<TAcilisEkran>(a, -1);
 }
 
 std::unique_ptr<TAcilisEkranlar> TServerMethods1Client::AcilisEkranlarVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(79, std::move(p));
-    return unmarshal<TAcilisEkranlar>(a.result);
+    return unmarshal<TAcilisEkranlar>(a, -1);
 }
 
 std::unique_ptr<TAcilisEkranlariki> TServerMethods1Client::AcilisEkranlarVer2() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(80, std::move(p));
-    return unmarshal<TAcilisEkranlariki>(a.result);
+    return unmarshal<TAcilisEkranlariki>(a, -1);
 }
 
 qint32 TServerMethods1Client::MobilStokaraGeri(const QString& kod, std::unique_ptr<TSonucBilgisi> bilgi,
@@ -969,7 +1007,7 @@ qint32 TServerMethods1Client::MobilStokaraGeri(const QString& kod, std::unique_p
     p.emplace_back(qint64(nekadar));
     p.push_back(callbackValue(geri));
     CallAnswer a = execute(81, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 std::unique_ptr<TMobilStoklar> TServerMethods1Client::MobilStokaraAdimli(const QString& kod,
@@ -989,16 +1027,16 @@ std::unique_ptr<TMobilStoklar> TServerMethods1Client::MobilStokaraAdimli(const Q
     p.emplace_back();
     p.emplace_back();
     CallAnswer a = execute(82, std::move(p));
-    kalan = asBool(a.out[0]);
-    toplam = asInt32(a.out[1]);
-    return unmarshal<TMobilStoklar>(a.result);
+    kalan = asBool(a, 0);
+    toplam = asInt32(a, 1);
+    return unmarshal<TMobilStoklar>(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::DepartmanlariGetir() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(83, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::MedradeAra(const QString& s) {
@@ -1006,28 +1044,28 @@ wire::TablePtr TServerMethods1Client::MedradeAra(const QString& s) {
     p.reserve(1);
     p.emplace_back(s);
     CallAnswer a = execute(84, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::DosyaListesi() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(85, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::DosyaListesi2() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(86, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::AcilisEkranlariVerData() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(87, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 QString TServerMethods1Client::BuyukResimVer(qint32 stokno, qint32& boy) {
@@ -1036,8 +1074,8 @@ QString TServerMethods1Client::BuyukResimVer(qint32 stokno, qint32& boy) {
     p.emplace_back(qint64(stokno));
     p.emplace_back();
     CallAnswer a = execute(88, std::move(p));
-    boy = asInt32(a.out[0]);
-    return asString(a.result);
+    boy = asInt32(a, 0);
+    return asString(a, -1);
 }
 
 void TServerMethods1Client::HttpResimVer(qint32 stokno) {
@@ -1052,7 +1090,7 @@ QString TServerMethods1Client::KucukResimVer(qint32 stokno) {
     p.reserve(1);
     p.emplace_back(qint64(stokno));
     CallAnswer a = execute(90, std::move(p));
-    return asString(a.result);
+    return asString(a, -1);
 }
 
 bool TServerMethods1Client::SifremiUnuttum(const QString& idsi, qint32& mailvarmi) {
@@ -1061,8 +1099,8 @@ bool TServerMethods1Client::SifremiUnuttum(const QString& idsi, qint32& mailvarm
     p.emplace_back(idsi);
     p.emplace_back();
     CallAnswer a = execute(91, std::move(p));
-    mailvarmi = asInt32(a.out[0]);
-    return asBool(a.result);
+    mailvarmi = asInt32(a, 0);
+    return asBool(a, -1);
 }
 
 qint32 TServerMethods1Client::BalonGetir2(qint32 carino, qint32& sepet, qint32& yenistok, qint32& kampnayali,
@@ -1077,13 +1115,13 @@ qint32 TServerMethods1Client::BalonGetir2(qint32 carino, qint32& sepet, qint32& 
     p.emplace_back();
     p.emplace_back();
     CallAnswer a = execute(92, std::move(p));
-    sepet = asInt32(a.out[0]);
-    yenistok = asInt32(a.out[1]);
-    kampnayali = asInt32(a.out[2]);
-    duyuru = asInt32(a.out[3]);
-    Bakiye = asInt32(a.out[4]);
-    dosya = asInt32(a.out[5]);
-    return asInt32(a.result);
+    sepet = asInt32(a, 0);
+    yenistok = asInt32(a, 1);
+    kampnayali = asInt32(a, 2);
+    duyuru = asInt32(a, 3);
+    Bakiye = asInt32(a, 4);
+    dosya = asInt32(a, 5);
+    return asInt32(a, -1);
 }
 
 qint32 TServerMethods1Client::MobilSiparisKaydet(qint32 idnosu) {
@@ -1091,7 +1129,7 @@ qint32 TServerMethods1Client::MobilSiparisKaydet(qint32 idnosu) {
     p.reserve(1);
     p.emplace_back(qint64(idnosu));
     CallAnswer a = execute(93, std::move(p));
-    return asInt32(a.result);
+    return asInt32(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::RaporAlinanSiparisler(std::unique_ptr<TSonucBilgisi> bilgi,
@@ -1103,7 +1141,7 @@ wire::TablePtr TServerMethods1Client::RaporAlinanSiparisler(std::unique_ptr<TSon
     p.emplace_back(tarih1);
     p.emplace_back(tarih2);
     CallAnswer a = execute(94, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::RaporEnCokSatilanStoklar(std::unique_ptr<TSonucBilgisi> bilgi,
@@ -1115,7 +1153,7 @@ wire::TablePtr TServerMethods1Client::RaporEnCokSatilanStoklar(std::unique_ptr<T
     p.emplace_back(tarih1);
     p.emplace_back(tarih2);
     CallAnswer a = execute(95, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 QString TServerMethods1Client::CariDurumVer(qint32 carino) {
@@ -1123,7 +1161,7 @@ QString TServerMethods1Client::CariDurumVer(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(96, std::move(p));
-    return asString(a.result);
+    return asString(a, -1);
 }
 
 void TServerMethods1Client::AramaGonderAl(std::unique_ptr<TSonucBilgisi> b, const QString& kod, qint32 Adet) {
@@ -1140,7 +1178,7 @@ QJsonArray TServerMethods1Client::CarileriVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(98, std::move(p));
-    return asJsonArray(a.result);
+    return asJsonArray(a, -1);
 }
 
 std::unique_ptr<QIODevice> TServerMethods1Client::MirtazVer() {
@@ -1155,7 +1193,7 @@ QString TServerMethods1Client::SiparisAlinirmi(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(100, std::move(p));
-    return asString(a.result);
+    return asString(a, -1);
 }
 
 QString TServerMethods1Client::CariVadeGunGecmismiBul(qint32 carino) {
@@ -1163,21 +1201,21 @@ QString TServerMethods1Client::CariVadeGunGecmismiBul(qint32 carino) {
     p.reserve(1);
     p.emplace_back(qint64(carino));
     CallAnswer a = execute(101, std::move(p));
-    return asString(a.result);
+    return asString(a, -1);
 }
 
 QString TServerMethods1Client::DepartmanlariVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(102, std::move(p));
-    return asString(a.result);
+    return asString(a, -1);
 }
 
 QString TServerMethods1Client::AnaGrupVer() {
     std::vector<wire::Value> p;
     p.reserve(0);
     CallAnswer a = execute(103, std::move(p));
-    return asString(a.result);
+    return asString(a, -1);
 }
 
 QString TServerMethods1Client::AltGrupVer(const QString& anagrup) {
@@ -1185,7 +1223,7 @@ QString TServerMethods1Client::AltGrupVer(const QString& anagrup) {
     p.reserve(1);
     p.emplace_back(anagrup);
     CallAnswer a = execute(104, std::move(p));
-    return asString(a.result);
+    return asString(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::StokAraGetirQen(const QString& kod, const QString& _deparman,
@@ -1205,7 +1243,7 @@ wire::TablePtr TServerMethods1Client::StokAraGetirQen(const QString& kod, const 
     p.push_back(marshal(bilgi.get()));
     bilgi.reset(); // the call consumes its object parameter
     CallAnswer a = execute(105, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }
 
 wire::TablePtr TServerMethods1Client::SulvoStokAraGetir(const QString& kod,
@@ -1216,5 +1254,5 @@ wire::TablePtr TServerMethods1Client::SulvoStokAraGetir(const QString& kod,
     p.push_back(marshal(bilgi.get()));
     bilgi.reset(); // the call consumes its object parameter
     CallAnswer a = execute(106, std::move(p));
-    return asTable(a.result);
+    return asTable(a, -1);
 }

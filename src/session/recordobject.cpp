@@ -122,7 +122,7 @@ void RecordObject::readFields(const QJsonObject& obj) {
         const QString name = QLatin1String(fs[i].name);
         auto wrong = [&](const char* expected) {
             return RecordFormatError(
-                QStringLiteral("%1.%2 alanı %3 olmalı").arg(typeName(), name, QLatin1String(expected)));
+                QStringLiteral("%1.%2 alanı %3 olmalı").arg(typeName(), name, QString::fromUtf8(expected)));
         };
         switch (fs[i].kind) {
         case FieldKind::String:

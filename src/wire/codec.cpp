@@ -16,6 +16,8 @@ namespace {
 }
 
 void checkReader(QCborStreamReader& r) {
+    if (r.lastError() == QCborError::EndOfFile)
+        throw IncompleteMessage(QStringLiteral("Çerçeve iletinin ortasında bitiyor"));
     if (r.lastError() != QCborError::NoError)
         bad(QStringLiteral("Bozuk CBOR verisi: %1").arg(r.lastError().toString()));
 }
@@ -76,8 +78,15 @@ void enterContainer(QCborStreamReader& r, bool array) {
 }
 
 void leaveContainer(QCborStreamReader& r) {
+    // A container cut short by the end of the frame (a definite map missing pairs, an
+    // indefinite one missing its break byte) ends the reader with an error, not with hasNext().
+    auto cut = [] { throw IncompleteMessage(QStringLiteral("Çerçeve iletinin ortasında bitiyor")); };
+    if (r.lastError() != QCborError::NoError) cut();
     if (r.hasNext()) bad(QStringLiteral("Kapta beklenmeyen fazla öğe"));
-    if (!r.leaveContainer()) checkReader(r), bad(QStringLiteral("Bozuk kap sonu"));
+    if (!r.leaveContainer()) {
+        if (r.lastError() == QCborError::EndOfFile) cut();
+        checkReader(r), bad(QStringLiteral("Bozuk kap sonu"));
+    }
 }
 
 // --- tables ----------------------------------------------------------------------------------
@@ -176,6 +185,9 @@ TablePtr readTable(QCborStreamReader& r, qint64 end) {
     }
     leaveContainer(r);
     if (!haveCols || !haveRows || !haveCells) bad(QStringLiteral("Eksik tablo"));
+    // Without columns nothing on the wire backs the row count: a reader would trust a bare number.
+    if (t->columns.empty() && t->rowCount != 0)
+        bad(QStringLiteral("Geçersiz tablo: sütunsuz tabloda %1 satır").arg(t->rowCount));
     const QString err = t->validate();
     if (!err.isEmpty()) bad(QStringLiteral("Geçersiz tablo: %1").arg(err));
     return t;
@@ -188,23 +200,48 @@ TablePtr readTable(QCborStreamReader& r, qint64 end) {
 void writeFrame(QIODevice& dev, const QByteArray& message) {
     uchar head[4];
     qToBigEndian<quint32>(quint32(message.size()), head);
-    if (dev.write(reinterpret_cast<const char*>(head), 4) != 4 || dev.write(message) != message.size())
-        throw TransportError(QStringLiteral("Sunucuya yazılamadı: %1").arg(dev.errorString()));
+    bool ok;
+    if (message.size() <= kStreamChunk) {
+        // A small frame goes out in one piece: one system call for the sender, one segment.
+        QByteArray frame;
+        frame.reserve(4 + message.size());
+        frame.append(reinterpret_cast<const char*>(head), 4).append(message);
+        ok = dev.write(frame) == frame.size();
+    } else {
+        // A large one is not copied again just to put four bytes in front of it.
+        ok = dev.write(reinterpret_cast<const char*>(head), 4) == 4 && dev.write(message) == message.size();
+    }
+    if (!ok) throw TransportError(QStringLiteral("Sunucuya yazılamadı: %1").arg(dev.errorString()));
 }
 
 namespace {
 
+[[noreturn]] void lost(QIODevice& dev, const QString& reason = QString()) {
+    QString why = reason.isEmpty() ? dev.errorString() : reason;
+    if (why == QLatin1String("Unknown error")) why.clear();
+    throw TransportError(why.isEmpty() ? QStringLiteral("Bağlantı koptu ya da yanıt gelmedi")
+                                       : QStringLiteral("Bağlantı koptu ya da yanıt gelmedi: %1").arg(why));
+}
+
+// Waits until the device has bytes: at most timeoutMs of silence and never past the deadline.
+void awaitBytes(QIODevice& dev, int timeoutMs, const QDeadlineTimer& deadline) {
+    if (dev.bytesAvailable() > 0) return;
+    if (deadline.hasExpired()) lost(dev, QStringLiteral("çerçeve zamanında tamamlanmadı"));
+    const qint64 left = deadline.remainingTime();
+    const int wait = left < 0 ? timeoutMs : int(std::min<qint64>(timeoutMs, left));
+    // A closed socket answers at once; a silent one after the wait.
+    if (!dev.waitForReadyRead(wait) && dev.bytesAvailable() == 0) {
+        if (wait < timeoutMs && deadline.hasExpired())
+            lost(dev, QStringLiteral("çerçeve zamanında tamamlanmadı"));
+        lost(dev);
+    }
+}
+
 // Reads exactly n bytes into out (appending), waiting for the device as needed.
-void readExactly(QIODevice& dev, QByteArray& out, qint64 n, int timeoutMs) {
+void readExactly(QIODevice& dev, QByteArray& out, qint64 n, int timeoutMs, const QDeadlineTimer& deadline) {
     qint64 want = n;
     while (want > 0) {
-        // A closed socket answers at once; a silent one after the time-out.
-        if (dev.bytesAvailable() == 0 && !dev.waitForReadyRead(timeoutMs) && dev.bytesAvailable() == 0) {
-            const QString why = dev.errorString();
-            throw TransportError(why.isEmpty() || why == QLatin1String("Unknown error")
-                                     ? QStringLiteral("Bağlantı koptu ya da yanıt gelmedi")
-                                     : QStringLiteral("Bağlantı koptu ya da yanıt gelmedi: %1").arg(why));
-        }
+        awaitBytes(dev, timeoutMs, deadline);
         const qint64 take = std::min(want, dev.bytesAvailable());
         const qsizetype old = out.size();
         out.resize(old + take);
@@ -217,17 +254,37 @@ void readExactly(QIODevice& dev, QByteArray& out, qint64 n, int timeoutMs) {
 
 } // namespace
 
-QByteArray readFrame(QIODevice& dev, qint64 maxFrame, int timeoutMs) {
+quint32 readFrameLength(QIODevice& dev, qint64 maxFrame, int timeoutMs, QDeadlineTimer deadline) {
     QByteArray head;
-    readExactly(dev, head, 4, timeoutMs);
+    readExactly(dev, head, 4, timeoutMs, deadline);
     const quint32 len = qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(head.constData()));
     if (len == 0) throw ProtocolError(QStringLiteral("Boş çerçeve"));
     if (qint64(len) > maxFrame)
         throw ProtocolError(
             QStringLiteral("Çerçeve sınırı aşıldı (%1 bayt, sınır %2)").arg(len).arg(maxFrame));
+    return len;
+}
+
+QByteArray readFrameBody(QIODevice& dev, quint32 length, int timeoutMs, QDeadlineTimer deadline) {
     QByteArray body;
-    readExactly(dev, body, len, timeoutMs);
+    readExactly(dev, body, length, timeoutMs, deadline);
     return body;
+}
+
+void skipFrameBody(QIODevice& dev, quint32 length, int timeoutMs, QDeadlineTimer deadline) {
+    char buf[16 * 1024];
+    qint64 want = length;
+    while (want > 0) {
+        awaitBytes(dev, timeoutMs, deadline);
+        const qint64 got = dev.read(buf, std::min<qint64>(want, sizeof buf));
+        if (got < 0) throw TransportError(QStringLiteral("Bağlantı okunamadı: %1").arg(dev.errorString()));
+        want -= got;
+    }
+}
+
+QByteArray readFrame(QIODevice& dev, qint64 maxFrame, int timeoutMs, QDeadlineTimer deadline) {
+    const quint32 len = readFrameLength(dev, maxFrame, timeoutMs, deadline);
+    return readFrameBody(dev, len, timeoutMs, deadline);
 }
 
 // --- values ----------------------------------------------------------------------------------
@@ -306,8 +363,8 @@ Value readValue(QCborStreamReader& r, qint64 end) {
 
 Value coerce(const Value& v, Kind kind, const char* what) {
     auto wrong = [&](const char* expected) -> ProtocolError {
-        return ProtocolError(
-            QStringLiteral("%1 için %2 bekleniyordu").arg(QLatin1String(what), QLatin1String(expected)));
+        return ProtocolError(QStringLiteral("%1 için %2 bekleniyordu")
+                                 .arg(QString::fromUtf8(what), QString::fromUtf8(expected)));
     };
     switch (kind) {
     case Kind::None:

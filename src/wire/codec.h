@@ -7,6 +7,7 @@
 #include "value.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QIODevice>
 #include <QString>
 
@@ -32,9 +33,20 @@ inline constexpr quint64 kTableTag = 27001;
 void writeFrame(QIODevice& dev, const QByteArray& message);
 // Reads one whole frame from a device that blocks with waitForReadyRead (sockets).
 // The buffer grows as bytes arrive; the announced length is never allocated up front.
+// timeoutMs bounds each silence between bytes, `deadline` the whole frame.
 // Raises ProtocolError for a length over maxFrame (or 0) and TransportError on time-out or
 // end of the connection.
-QByteArray readFrame(QIODevice& dev, qint64 maxFrame, int timeoutMs);
+QByteArray readFrame(QIODevice& dev, qint64 maxFrame, int timeoutMs,
+                     QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+// The same in two steps, for a reader that decides between the length and the body
+// (whether it has room for the body, or must read it away).
+quint32 readFrameLength(QIODevice& dev, qint64 maxFrame, int timeoutMs,
+                        QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+QByteArray readFrameBody(QIODevice& dev, quint32 length, int timeoutMs,
+                         QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+// Reads a body away without keeping it, so that the next frame can be read.
+void skipFrameBody(QIODevice& dev, quint32 length, int timeoutMs,
+                   QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // --- values ----------------------------------------------------------------------------------
 

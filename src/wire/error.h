@@ -37,6 +37,13 @@ public:
     const char* className() const noexcept override { return "ProtocolError"; }
 };
 
+// A frame that ends inside its message (a map or array cut short): the peer's idea of the
+// message and ours differ, so the connection cannot go on.
+class IncompleteMessage : public ProtocolError {
+public:
+    using ProtocolError::ProtocolError;
+};
+
 // The server ran the method and answered with an error text.
 class ServerError : public Error {
 public:

@@ -1,11 +1,16 @@
 // kolvera-cagir against a real kolvera-sunucu process: answers, server errors, an unreachable
 // server and usage errors, each with its exit code.
+#include "wire/codec.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -14,6 +19,75 @@ quint16 bosKapi() {
     QTcpServer s;
     s.listen(QHostAddress::LocalHost, 0);
     return s.serverPort();
+}
+
+QByteArray cerceve(const wire::Message& m) {
+    const QByteArray body = wire::encodeMessage(m);
+    QByteArray f(4, '\0');
+    qToBigEndian<quint32>(quint32(body.size()), reinterpret_cast<uchar*>(f.data()));
+    return f + body;
+}
+
+// A server that answers the hello and then sends fixed bytes for the first call.
+class SahteSunucu : public QThread {
+public:
+    explicit SahteSunucu(QByteArray yanit)
+        : yanit_(std::move(yanit)) {
+        dinleyici_.listen(QHostAddress::LocalHost, 0);
+        port = dinleyici_.serverPort();
+        dinleyici_.moveToThread(this);
+    }
+    ~SahteSunucu() override { wait(); }
+    quint16 port = 0;
+
+protected:
+    void run() override {
+        if (!dinleyici_.waitForNewConnection(20000)) return;
+        std::unique_ptr<QTcpSocket> s(dinleyici_.nextPendingConnection());
+        try {
+            wire::readFrame(*s, 1 << 20, 5000);
+            wire::writeFrame(*s, wire::encodeMessage(wire::helloMessage(QStringLiteral("sahte"), {})));
+            s->waitForBytesWritten(1000);
+            wire::readFrame(*s, 1 << 20, 5000);
+            s->write(yanit_);
+            while (s->bytesToWrite() > 0 && s->waitForBytesWritten(2000)) {
+            }
+        } catch (...) {
+        }
+        s->disconnectFromHost();
+        if (s->state() != QAbstractSocket::UnconnectedState) s->waitForDisconnected(2000);
+    }
+
+private:
+    QTcpServer dinleyici_;
+    QByteArray yanit_;
+};
+
+wire::Message sonucIletisi(wire::Value sonuc, std::vector<wire::Value> cikis = {}) {
+    wire::Message m;
+    m.op = wire::Op::Result;
+    m.result = std::move(sonuc);
+    m.out = std::move(cikis);
+    return m;
+}
+
+wire::Message akisBasi(qint64 boy) {
+    wire::Message m = sonucIletisi({}, {boy});
+    m.streamSize = boy;
+    return m;
+}
+
+wire::Message parca(QByteArray veri) {
+    wire::Message m;
+    m.op = wire::Op::Chunk;
+    m.data = std::move(veri);
+    return m;
+}
+
+wire::Message son() {
+    wire::Message m;
+    m.op = wire::Op::End;
+    return m;
 }
 
 struct Sonuc {
@@ -110,6 +184,98 @@ private slots:
         const Sonuc s = calistir(QStringList{QStringLiteral("--port"), QString::number(port)} + args);
         QCOMPARE(s.kod, kod);
         QVERIFY(!s.hata.isEmpty());
+    }
+
+    // Answers a hostile or broken server might give: the tool never prints a lie. Each ends
+    // with a message and a non-zero exit code, and --stream-out leaves no file behind.
+    void hostileAnswers_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("message"); // a part of what standard error says
+        const QStringList banner{QStringLiteral("BannerResimVer3")};
+        QTest::newRow("stream ends early")
+            << banner << cerceve(akisBasi(10)) + cerceve(parca("abcd")) + cerceve(son())
+            << QByteArray("4 / 10");
+        QTest::newRow("stream runs past its size")
+            << banner << cerceve(akisBasi(4)) + cerceve(parca("abcdefghij")) + cerceve(son())
+            << QByteArray("fazla bayt");
+        QTest::newRow("stream carries an error")
+            << banner
+            << cerceve(akisBasi(10)) + cerceve(parca("abcd")) +
+                   cerceve(wire::errorMessage(QStringLiteral("Akış yarıda kaldı")))
+            << QByteArray("Akış yarıda kaldı");
+        QTest::newRow("stream cut mid-frame")
+            << banner << cerceve(akisBasi(10)) + cerceve(parca("abcdefghij")).left(12)
+            << QByteArray("Akış eksik");
+        const QStringList giris{QStringLiteral("BuyukGetir"), QStringLiteral("\"X\"")};
+        QTest::newRow("record cut short")
+            << giris << cerceve(sonucIletisi(wire::JsonText{"{\"type\":"})) << QByteArray("JSON");
+        QTest::newRow("record forging the output")
+            << giris
+            << cerceve(sonucIletisi(wire::JsonText{
+                   R"({"type":"baglantiu.TSonucBilgisi","id":1,"fields":{}},"method":"Sahte")"}))
+            << QByteArray("JSON");
+        QTest::newRow("record of another class")
+            << giris
+            << cerceve(
+                   sonucIletisi(wire::JsonText{R"({"type":"baglantiu.TTusSonuclari","id":1,"fields":{}})"}))
+            << QByteArray("Beklenen sınıf TSonucBilgisi");
+        QTest::newRow("record with invalid UTF-8")
+            << giris
+            << cerceve(sonucIletisi(wire::JsonText{
+                   "{\"type\":\"baglantiu.TSonucBilgisi\",\"fields\":{\"FADI\":\"\xff\xfe\"}}"}))
+            << QByteArray("UTF-8");
+        QTest::newRow("JSON array that is an object")
+            << QStringList{QStringLiteral("CarileriVer")} << cerceve(sonucIletisi(wire::JsonText{"{}"}))
+            << QByteArray("JSON dizisi");
+        auto bosTablo = std::make_shared<ColumnStore>();
+        bosTablo->rowCount = 2147483646;
+        QTest::newRow("rows without cells") << QStringList{QStringLiteral("TeslimVer")}
+                                            << cerceve(sonucIletisi(bosTablo)) << QByteArray("sütunsuz");
+        auto bozukMetin = std::make_shared<ColumnStore>();
+        bozukMetin->addColumn(QStringLiteral("ADI"), FieldType::Text);
+        bozukMetin->appendRow({QStringLiteral("iyi")});
+        bozukMetin->appendRow({QStringLiteral("kötü")});
+        bozukMetin->columns[0].data[5] = '\xff';
+        QTest::newRow("table text with invalid UTF-8")
+            << QStringList{QStringLiteral("TeslimVer")} << cerceve(sonucIletisi(bozukMetin))
+            << QByteArray("UTF-8");
+    }
+
+    void hostileAnswers() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, message);
+        SahteSunucu sahte(answer);
+        sahte.start();
+        const QString dosya = dir.filePath(QStringLiteral("akis.bin"));
+        QFile::remove(dosya);
+        const Sonuc s = calistir(QStringList{QStringLiteral("--port"), QString::number(sahte.port),
+                                             QStringLiteral("--stream-out"), dosya} +
+                                 args);
+        QCOMPARE(s.kod, 1);
+        QVERIFY2(s.hata.contains(message), s.hata.constData());
+        QVERIFY(!s.cikti.contains("Sahte"));
+        QVERIFY(!QFile::exists(dosya));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("akis*")}, QDir::Files), QStringList());
+    }
+
+    // A record is read and written again: the output is the record's own JSON form.
+    void recordsAreRewritten() {
+        SahteSunucu sahte(cerceve(sonucIletisi(wire::JsonText{
+            R"(  {"type":"baglantiu.TSonucBilgisi","id":7,"fields":{"FADI":"BAYİ","FBilinmeyen":1}} )"})));
+        sahte.start();
+        const Sonuc s = calistir({QStringLiteral("--port"), QString::number(sahte.port),
+                                  QStringLiteral("BuyukGetir"), QStringLiteral("\"X\"")});
+        QCOMPARE(s.kod, 0);
+        QJsonParseError err;
+        const QJsonObject o = QJsonDocument::fromJson(s.cikti, &err).object();
+        QCOMPARE(err.error, QJsonParseError::NoError);
+        const QJsonObject r = o.value(QStringLiteral("result")).toObject();
+        QCOMPARE(r.value(QStringLiteral("id")).toInt(), 1);
+        QCOMPARE(r.value(QStringLiteral("fields")).toObject().value(QStringLiteral("FADI")).toString(),
+                 QStringLiteral("BAYİ"));
+        QVERIFY(!r.value(QStringLiteral("fields")).toObject().contains(QStringLiteral("FBilinmeyen")));
     }
 
     void unreachableServer() {

@@ -6,6 +6,7 @@
 #include "server/proxy.h"
 #include "wire/codec.h"
 
+#include <QCborStreamWriter>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -279,29 +280,71 @@ private slots:
     void hostileAnswers_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("helloFirst");
+        QTest::addColumn<QString>("method"); // what the client calls
+        QTest::addColumn<QString>("text");   // the exact error text, where it matters
+        const QString echo = QStringLiteral("EchoString");
         wire::Message r;
         r.op = wire::Op::Result;
         r.result = qint64(5); // EchoString answers text, not a number
-        QTest::newRow("wrong kind") << frameOf(wire::encodeMessage(r)) << true;
+        QTest::newRow("wrong kind") << frameOf(wire::encodeMessage(r)) << true << echo
+                                    << QStringLiteral("EchoString: sonuç için metin bekleniyordu");
         wire::Message outs;
         outs.op = wire::Op::Result;
         outs.out = {qint64(1)};
         outs.result = QStringLiteral("x");
-        QTest::newRow("unexpected out value") << frameOf(wire::encodeMessage(outs)) << true;
-        QTest::newRow("garbage") << frameOf("\xff\xff\xff") << true;
-        QTest::newRow("oversize frame") << QByteArray("\x7f\xff\xff\xff", 4) << true;
-        QTest::newRow("cut off") << frameOf(QByteArray(500, 'x')).left(100) << true;
-        QTest::newRow("closed") << QByteArray() << true;
+        QTest::newRow("unexpected out value")
+            << frameOf(wire::encodeMessage(outs)) << true << echo
+            << QStringLiteral("Sunucunun yanıtında 1 çıkış değeri var, 0 bekleniyordu");
+        wire::Message rates;
+        rates.op = wire::Op::Result;
+        rates.out = {QStringLiteral("32,1"), 35.5};
+        rates.result = qint64(1);
+        QTest::newRow("out parameter of the wrong kind")
+            << frameOf(wire::encodeMessage(rates)) << true << QStringLiteral("KurlariAl")
+            << QStringLiteral("KurlariAl: usd için ondalık sayı bekleniyordu");
+        wire::Message count;
+        count.op = wire::Op::Result;
+        count.result = QStringLiteral("3");
+        QTest::newRow("count as text")
+            << frameOf(wire::encodeMessage(count)) << true << QStringLiteral("SepetSayisi")
+            << QStringLiteral("SepetSayisi: sonuç için 32 bit tamsayı bekleniyordu");
+        wire::Message big;
+        big.op = wire::Op::Result;
+        big.result = qint64(1) << 40;
+        QTest::newRow("count past 32 bits")
+            << frameOf(wire::encodeMessage(big)) << true << QStringLiteral("SepetSayisi")
+            << QStringLiteral("SepetSayisi: sonuç için 32 bit sınırları içinde bir tamsayı bekleniyordu");
+        wire::Message rec;
+        rec.op = wire::Op::Result;
+        rec.result = true;
+        QTest::newRow("record as a boolean")
+            << frameOf(wire::encodeMessage(rec)) << true << QStringLiteral("BuyukGetir")
+            << QStringLiteral("BuyukGetir: sonuç için JSON değeri bekleniyordu");
+        QTest::newRow("garbage") << frameOf("\xff\xff\xff") << true << echo << QString();
+        QTest::newRow("oversize frame")
+            << QByteArray("\x7f\xff\xff\xff", 4) << true << echo
+            << QStringLiteral("Çerçeve sınırı aşıldı (2147483647 bayt, sınır 67108864)");
+        QTest::newRow("cut off") << frameOf(QByteArray(500, 'x')).left(100) << true << echo << QString();
+        QTest::newRow("closed") << QByteArray() << true << echo << QString();
+        QByteArray noBreak = wire::encodeMessage(r);
+        noBreak.chop(1);
+        QTest::newRow("answer map without its break")
+            << frameOf(noBreak) << true << echo << QStringLiteral("Çerçeve iletinin ortasında bitiyor");
         wire::Message badHello = wire::helloMessage(QStringLiteral("eski"), {});
         badHello.proto = 99;
-        QTest::newRow("other protocol version") << frameOf(wire::encodeMessage(badHello)) << false;
+        QTest::newRow("other protocol version")
+            << frameOf(wire::encodeMessage(badHello)) << false << echo
+            << QStringLiteral("Sunucu başka bir protokol sürümü kullanıyor (istemci 1, sunucu 99)");
         QTest::newRow("refused hello")
-            << frameOf(wire::encodeMessage(wire::errorMessage(QStringLiteral("meşgul")))) << false;
+            << frameOf(wire::encodeMessage(wire::errorMessage(QStringLiteral("meşgul")))) << false << echo
+            << QStringLiteral("meşgul");
     }
 
     void hostileAnswers() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, helloFirst);
+        QFETCH(QString, method);
+        QFETCH(QString, text);
         FakeServer fake(bytes, helloFirst);
         fake.start();
         auto c = connectTo(fake.port);
@@ -309,14 +352,20 @@ private slots:
         try {
             c->open();
             TServerMethods1Client p(c.get());
-            p.EchoString(QStringLiteral("x"));
+            if (method == QLatin1String("KurlariAl")) {
+                double usd = 0, eur = 0;
+                p.KurlariAl(usd, eur);
+            } else if (method == QLatin1String("SepetSayisi")) {
+                p.SepetSayisi(nullptr);
+            } else if (method == QLatin1String("BuyukGetir")) {
+                p.BuyukGetir(QStringLiteral("x"));
+            } else {
+                p.EchoString(QStringLiteral("x"));
+            }
             QFAIL("no error");
         } catch (const wire::Error& e) {
             QVERIFY(!e.message().isEmpty());
-            if (QByteArray(QTest::currentDataTag()) == "other protocol version")
-                QVERIFY(e.message().contains(QStringLiteral("protokol")));
-            if (QByteArray(QTest::currentDataTag()) == "refused hello")
-                QCOMPARE(e.message(), QStringLiteral("meşgul"));
+            if (!text.isEmpty()) QCOMPARE(e.message(), text);
         }
         QVERIFY(!c->isOpen());
     }
@@ -325,35 +374,85 @@ private slots:
     void hostileRequests_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("withHello");
-        auto call = [](const char* method, std::vector<wire::Value> ps) {
+        QTest::addColumn<QString>("text"); // the exact error text, where it matters
+        QTest::addColumn<bool>("closes");  // the server closes the connection after its answer
+        auto message = [](const char* method, std::vector<wire::Value> ps) {
             wire::Message m;
             m.op = wire::Op::Call;
             m.method = QLatin1String(method);
             m.params = std::move(ps);
-            return frameOf(wire::encodeMessage(m));
+            return wire::encodeMessage(m);
         };
-        QTest::newRow("call before hello")
-            << call("TServerMethods1.EchoString", {QStringLiteral("x")}) << false;
-        QTest::newRow("garbage before hello") << frameOf("\x01\x02") << false;
-        QTest::newRow("oversize length") << QByteArray("\x7f\x00\x00\x00", 4) << true;
-        QTest::newRow("zero length") << QByteArray(4, '\0') << true;
-        QTest::newRow("garbage frame") << frameOf("\xa1\xff") << true;
-        QTest::newRow("unknown method") << call("TServerMethods1.Yok", {}) << true;
-        QTest::newRow("other class") << call("TBaska.EchoString", {QStringLiteral("x")}) << true;
-        QTest::newRow("wrong kind") << call("TServerMethods1.SepetVer2", {QStringLiteral("on")}) << true;
-        QTest::newRow("int32 overflow") << call("TServerMethods1.SepetVer2", {qint64(1) << 40}) << true;
+        auto call = [&](const char* method, std::vector<wire::Value> ps) {
+            return frameOf(message(method, std::move(ps)));
+        };
+        const QString any;
+        QTest::newRow("call before hello") << call("TServerMethods1.EchoString", {QStringLiteral("x")})
+                                           << false << QStringLiteral("Önce hello iletisi beklenir") << true;
+        QTest::newRow("garbage before hello") << frameOf("\x01\x02") << false << any << true;
+        QTest::newRow("oversize length") << QByteArray("\x7f\x00\x00\x00", 4) << true << any << true;
+        QTest::newRow("zero length") << QByteArray(4, '\0') << true << any << true;
+        QTest::newRow("garbage frame") << frameOf("\xa1\xff") << true << any << false;
+        QTest::newRow("unknown method") << call("TServerMethods1.Yok", {}) << true
+                                        << QStringLiteral("Bilinmeyen metot: TServerMethods1.Yok") << false;
+        QTest::newRow("other class") << call("TBaska.EchoString", {QStringLiteral("x")}) << true
+                                     << QStringLiteral("Bilinmeyen metot: TBaska.EchoString") << false;
+        QTest::newRow("wrong kind") << call("TServerMethods1.KargolarVer", {QStringLiteral("on")}) << true
+                                    << QStringLiteral("gn için 32 bit tamsayı bekleniyordu") << false;
+        QTest::newRow("int32 overflow")
+            << call("TServerMethods1.SepetVer2", {qint64(1) << 40}) << true
+            << QStringLiteral("carino için 32 bit sınırları içinde bir tamsayı bekleniyordu") << false;
+        QTest::newRow("boolean as a number")
+            << call("TServerMethods1.StokAraGetirQen", {QStringLiteral("k"), QString(), QString(), QString(),
+                                                        qint64(1), false, false, false, wire::Value{}})
+            << true << QStringLiteral("_kampanya için mantıksal değer bekleniyordu") << false;
+        QTest::newRow("record as text") << call("TServerMethods1.SepetSayisi", {QStringLiteral("x")}) << true
+                                        << QStringLiteral("bil için JSON değeri bekleniyordu") << false;
+        QTest::newRow("callback given")
+            << call("TServerMethods1.MobilStokaraGeri",
+                    {QString(), wire::Value{}, qint64(1), qint64(1), qint64(1)})
+            << true << QStringLiteral("geri için boş değer bekleniyordu") << false;
         QTest::newRow("too many params")
-            << call("TServerMethods1.EchoString", {QStringLiteral("x"), qint64(1)}) << true;
+            << call("TServerMethods1.EchoString", {QStringLiteral("x"), qint64(1)}) << true
+            << QStringLiteral("EchoString 1 parametre ister, 2 geldi") << false;
         QTest::newRow("not a record") << call("TServerMethods1.SiparisKaydet",
                                               {wire::JsonText{"{\"type\":\"baglantiu.TYok\"}"}, qint64(1),
                                                qint64(1), qint64(1), QString(), qint64(1), qint64(1)})
-                                      << true;
-        QTest::newRow("half a frame then gone") << frameOf(QByteArray(1000, 'x')).left(300) << true;
+                                      << true << QStringLiteral("Bilinmeyen sınıf: baglantiu.TYok") << false;
+        QTest::newRow("record field of the wrong kind")
+            << call("TServerMethods1.SiparisKaydet",
+                    {wire::JsonText{R"({"type":"baglantiu.TSonucBilgisi","fields":{"FCARINO":"bir"}})"},
+                     qint64(1), qint64(1), qint64(1), QString(), qint64(1), qint64(1)})
+            << true << QStringLiteral("baglantiu.TSonucBilgisi.FCARINO alanı tamsayı olmalı") << false;
+        // A message is one complete map: one cut short is refused and ends the connection.
+        QByteArray noBreak = message("TServerMethods1.EchoString", {QStringLiteral("x")});
+        noBreak.chop(1);
+        QTest::newRow("map without its break")
+            << frameOf(noBreak) << true << QStringLiteral("Çerçeve iletinin ortasında bitiyor") << true;
+        QByteArray fivePairs;
+        {
+            QCborStreamWriter w(&fivePairs);
+            w.startMap(5);
+            w.append(QLatin1String("op"));
+            w.append(QLatin1String("call"));
+            w.append(QLatin1String("method"));
+            w.append(QLatin1String("TServerMethods1.EchoString"));
+            w.append(QLatin1String("params"));
+            w.startArray(1);
+            w.append(QLatin1String("x"));
+            w.endArray();
+        }
+        QTest::newRow("map announces five pairs, holds three")
+            << frameOf(fivePairs) << true << QStringLiteral("Çerçeve iletinin ortasında bitiyor") << true;
+        QTest::newRow("half a frame then gone")
+            << frameOf(QByteArray(1000, 'x')).left(300) << true << any << true;
     }
 
     void hostileRequests() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, withHello);
+        QFETCH(QString, text);
+        QFETCH(bool, closes);
         QTcpSocket s;
         s.connectToHost(QHostAddress::LocalHost, server->port());
         QVERIFY(s.waitForConnected(2000));
@@ -370,8 +469,22 @@ private slots:
                 const auto m = wire::decodeMessage(wire::readFrame(s, 1 << 20, 3000));
                 QCOMPARE(m.op, wire::Op::Error);
                 QVERIFY(!m.message.isEmpty());
+                if (!text.isEmpty()) QCOMPARE(m.message, text);
             } catch (const wire::TransportError&) {
-                // closing the connection is an acceptable answer too
+                // closing the connection is an acceptable answer too, where no text is asked for
+                QVERIFY(text.isEmpty() && closes);
+            }
+            // The connection goes on after a refused call, and ends after a broken message.
+            if (closes) {
+                QVERIFY_THROWS_EXCEPTION(wire::TransportError, wire::readFrame(s, 1 << 20, 3000));
+            } else {
+                wire::Message echo;
+                echo.op = wire::Op::Call;
+                echo.method = QStringLiteral("TServerMethods1.EchoString");
+                echo.params = {QStringLiteral("devam")};
+                wire::writeFrame(s, wire::encodeMessage(echo));
+                QCOMPARE(wire::decodeMessage(wire::readFrame(s, 1 << 20, 3000)).result,
+                         wire::Value{QStringLiteral("devam")});
             }
         }
         // Whatever happened, the server still serves a well-behaved client.

@@ -96,6 +96,45 @@ private slots:
         QTest::newRow("table from json") << int(Kind::DataPacket) << 6 << false;
     }
 
+    // Every text of the program is UTF-8 end to end: the Turkish letters arrive whole.
+    void coerceTextsAreExact_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("what");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("int32") << int(Kind::Int32) << QByteArray("gn")
+                               << QStringLiteral("gn için 32 bit tamsayı bekleniyordu");
+        QTest::newRow("int64") << int(Kind::Int64) << QByteArray("boy")
+                               << QStringLiteral("boy için 64 bit tamsayı bekleniyordu");
+        QTest::newRow("double") << int(Kind::Double) << QByteArray("sonuç")
+                                << QStringLiteral("sonuç için ondalık sayı bekleniyordu");
+        QTest::newRow("boolean") << int(Kind::Boolean) << QByteArray("kalan")
+                                 << QStringLiteral("kalan için mantıksal değer bekleniyordu");
+        QTest::newRow("object") << int(Kind::Object) << QByteArray("bilgi")
+                                << QStringLiteral("bilgi için JSON değeri bekleniyordu");
+        QTest::newRow("stream") << int(Kind::Stream) << QByteArray("sonuç")
+                                << QStringLiteral("sonuç için boş değer bekleniyordu");
+        QTest::newRow("table") << int(Kind::TableReader) << QByteArray("sonuç")
+                               << QStringLiteral("sonuç için tablo bekleniyordu");
+    }
+
+    void coerceTextsAreExact() {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, what);
+        QFETCH(QString, text);
+        try {
+            coerce(Value{QStringLiteral("metin")}, Kind(kind), what.constData());
+            QFAIL("accepted");
+        } catch (const ProtocolError& e) {
+            QCOMPARE(e.message(), text);
+        }
+        try {
+            coerce(Value{qint64(1)}, Kind::String, "sonuç");
+            QFAIL("accepted");
+        } catch (const ProtocolError& e) {
+            QCOMPARE(e.message(), QStringLiteral("sonuç için metin bekleniyordu"));
+        }
+    }
+
     void coerceChecksKinds() {
         QFETCH(int, kind);
         QFETCH(int, which);
@@ -116,15 +155,16 @@ private slots:
     // never hang, never allocate what a length field claims).
     void hostileMessages_data() {
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("garbage") << QByteArray("\xff\xfe\xfd", 3);
-        QTest::newRow("not a map") << QByteArray("\x83\x01\x02\x03", 4);
-        QTest::newRow("truncated map") << QByteArray("\xa2\x62op", 4);
-        QTest::newRow("no op") << QByteArray("\xa0", 1);
-        QTest::newRow("unknown op") << encodeMessage(errorMessage({})).replace("error", "xxxxx");
+        QTest::addColumn<QString>("text"); // the exact error text, where it matters
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("garbage") << QByteArray("\xff\xfe\xfd", 3) << QString();
+        QTest::newRow("not a map") << QByteArray("\x83\x01\x02\x03", 4) << QString();
+        QTest::newRow("truncated map") << QByteArray("\xa2\x62op", 4) << QString();
+        QTest::newRow("no op") << QByteArray("\xa0", 1) << QString();
+        QTest::newRow("unknown op") << encodeMessage(errorMessage({})).replace("error", "xxxxx") << QString();
         QByteArray trailing = encodeMessage(errorMessage(QStringLiteral("x")));
         trailing.append('\x01');
-        QTest::newRow("trailing bytes") << trailing;
+        QTest::newRow("trailing bytes") << trailing << QString();
         // A byte string that claims 2^32 bytes inside a 20-byte frame.
         QByteArray bigString;
         {
@@ -135,7 +175,7 @@ private slots:
             w.append(QLatin1String("data"));
         }
         bigString.append("\x5b\x00\x00\x00\x01\x00\x00\x00\x00", 9);
-        QTest::newRow("byte string longer than frame") << bigString;
+        QTest::newRow("byte string longer than frame") << bigString << QString();
         // Tables whose byte arrays disagree with their row count.
         auto table = [](auto mutate) {
             auto t = std::make_shared<ColumnStore>(sampleTable());
@@ -145,17 +185,20 @@ private slots:
             m.result = t;
             return encodeMessage(m);
         };
-        QTest::newRow("table short column") << table([](ColumnStore& t) { t.columns[0].data.chop(1); });
-        QTest::newRow("table rows lie") << table([](ColumnStore& t) { t.rowCount = 1000000; });
+        QTest::newRow("table short column")
+            << table([](ColumnStore& t) { t.columns[0].data.chop(1); }) << QString();
+        QTest::newRow("table rows lie") << table([](ColumnStore& t) { t.rowCount = 1000000; }) << QString();
         QTest::newRow("table text ends past data") << table([](ColumnStore& t) {
             qToLittleEndian<quint32>(0x7fffffff, reinterpret_cast<uchar*>(t.columns[1].ends.data()));
-        });
-        QTest::newRow("table nulls size") << table([](ColumnStore& t) { t.columns[0].nulls.append('\0'); });
-        QTest::newRow("table bad type") << table([](ColumnStore& t) { t.columns[2].type = FieldType(42); });
+        }) << QString();
+        QTest::newRow("table nulls size")
+            << table([](ColumnStore& t) { t.columns[0].nulls.append('\0'); }) << QString();
+        QTest::newRow("table bad type")
+            << table([](ColumnStore& t) { t.columns[2].type = FieldType(42); }) << QString();
         QByteArray deep;
         for (int i = 0; i < 10000; ++i)
             deep.append('\x81');
-        QTest::newRow("deep nesting") << QByteArray("\xa1\x66params", 8) + deep;
+        QTest::newRow("deep nesting") << QByteArray("\xa1\x66params", 8) + deep << QString();
         QByteArray tag;
         {
             QCborStreamWriter w(&tag);
@@ -167,7 +210,7 @@ private slots:
             w.append(1);
             w.endMap();
         }
-        QTest::newRow("unknown tag") << tag;
+        QTest::newRow("unknown tag") << tag << QString();
         QByteArray twice;
         {
             QCborStreamWriter w(&twice);
@@ -180,7 +223,7 @@ private slots:
             w.append(QLatin1String("b"));
             w.endMap();
         }
-        QTest::newRow("member twice") << twice;
+        QTest::newRow("member twice") << twice << QString();
         Message hello = helloMessage(QStringLiteral("t"));
         QByteArray foreign = encodeMessage(hello);
         foreign.chop(1); // the closing break of the indefinite map
@@ -191,12 +234,51 @@ private slots:
             w.endArray();
         }
         foreign.append('\xff');
-        QTest::newRow("member of another message") << foreign;
+        QTest::newRow("member of another message") << foreign << QString();
+
+        // A message is one complete map: a map cut short is never executed.
+        Message echo;
+        echo.op = Op::Call;
+        echo.method = QStringLiteral("TServerMethods1.EchoString");
+        echo.params = {Value{QStringLiteral("x")}};
+        QByteArray noBreak = encodeMessage(echo);
+        QCOMPARE(noBreak.back(), '\xff');
+        noBreak.chop(1);
+        const QString cut = QStringLiteral("Çerçeve iletinin ortasında bitiyor");
+        QTest::newRow("indefinite map without its break") << noBreak << cut;
+        QByteArray fivePairs;
+        {
+            QCborStreamWriter w(&fivePairs);
+            w.startMap(5);
+            w.append(QLatin1String("op"));
+            w.append(QLatin1String("call"));
+            w.append(QLatin1String("method"));
+            w.append(QLatin1String("TServerMethods1.EchoString"));
+            w.append(QLatin1String("params"));
+            w.startArray(1);
+            w.append(QLatin1String("x"));
+            w.endArray();
+        }
+        QTest::newRow("map announces five pairs, holds three") << fivePairs << cut;
+        QByteArray shortParams = encodeMessage(echo);
+        shortParams = shortParams.left(shortParams.indexOf("params") + 6) + "\x82\x61x";
+        QTest::newRow("params array cut short") << shortParams << cut;
+        // A table without columns whose row count nothing backs.
+        QTest::newRow("table rows without columns") << table([](ColumnStore& t) {
+            t.columns.clear();
+            t.rowCount = 2147483646;
+        }) << QStringLiteral("Geçersiz tablo: sütunsuz tabloda 2147483646 satır");
     }
 
     void hostileMessages() {
         QFETCH(QByteArray, body);
-        QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeMessage(body));
+        QFETCH(QString, text);
+        try {
+            decodeMessage(body);
+            QFAIL("decoded");
+        } catch (const ProtocolError& e) {
+            if (!text.isEmpty()) QCOMPARE(e.message(), text);
+        }
     }
 
     void hostileFrames_data() {
