@@ -114,23 +114,87 @@ CustomerRates ratesFor(Sql& sql, const Caller& who, int carino) {
     return customerRates(sql, carino);
 }
 
+// Up to this many items holding the words are fetched through the trigram index and sorted;
+// with more, the words are common and walking the list order finds the first page sooner.
+constexpr int kIndexedMatches = 4000;
+
+QString ftsPhrase(const QString& word) {
+    return QLatin1Char('"') + QString(word).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// The items whose folded search key holds every word (each anywhere, blanks included as typed:
+// the words are the search text's blank-separated parts), in list order (highest state first,
+// then by code), at most kMaxRows. Words of three letters or more are looked up in the trigram
+// index (SQLite FTS5, PostgreSQL pg_trgm); the key itself is always checked with LIKE, so the
+// index only narrows the rows, never decides the answer.
+QSqlQuery searchStock(Sql& sql, const QStringList& words) {
+    QString where;
+    QVariantList values;
+    QStringList indexed;
+    for (const QString& w : words) {
+        where += where.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" AND ");
+        where += QStringLiteral("arama_anahtari LIKE ? ESCAPE '!'");
+        values << rules::likePattern(w);
+        if (w.size() >= 3) indexed << w;
+    }
+    const QString order = QStringLiteral(" ORDER BY durum DESC, finishkod LIMIT %1").arg(kMaxRows);
+    if (!indexed.isEmpty()) {
+        if (sql.isPostgres()) {
+            // pg_trgm answers LIKE '%word%' itself; count what it finds, up to the limit.
+            QVariantList longValues;
+            QString longWhere;
+            for (const QString& w : indexed) {
+                longWhere += longWhere.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" AND ");
+                longWhere += QStringLiteral("arama_anahtari LIKE ? ESCAPE '!'");
+                longValues << rules::likePattern(w);
+            }
+            QSqlQuery n =
+                sql.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM stoklar %1 LIMIT %2) m")
+                             .arg(longWhere)
+                             .arg(kIndexedMatches + 1),
+                         longValues);
+            const qint64 found = n.next() ? n.value(0).toLongLong() : 0;
+            n.finish();
+            if (found <= kIndexedMatches)
+                return sql.exec(
+                    QStringLiteral("WITH m AS MATERIALIZED (SELECT stokno FROM stoklar %1) ").arg(longWhere) +
+                        kStockSelect + where + QStringLiteral(" AND stokno IN (SELECT stokno FROM m)") +
+                        order,
+                    longValues + values);
+        } else {
+            QStringList phrases;
+            for (const QString& w : indexed)
+                phrases << ftsPhrase(w);
+            const QString match = phrases.join(QStringLiteral(" AND "));
+            QSqlQuery n = sql.exec(
+                QStringLiteral(
+                    "SELECT COUNT(*) FROM (SELECT 1 FROM stok_arama WHERE stok_arama MATCH ? LIMIT %1)")
+                    .arg(kIndexedMatches + 1),
+                {match});
+            const qint64 found = n.next() ? n.value(0).toLongLong() : 0;
+            n.finish();
+            if (found <= kIndexedMatches) {
+                QString select = kStockSelect;
+                select.replace(
+                    QStringLiteral(" FROM stoklar "),
+                    QStringLiteral(" FROM (SELECT rowid AS r FROM stok_arama WHERE stok_arama MATCH ?) m "
+                                   "CROSS JOIN stoklar ON stokno = m.r "));
+                return sql.exec(select + where + order, QVariantList{match} + values);
+            }
+        }
+    }
+    // No word the index can take, or words so common that the first page lies near the start.
+    return sql.exec(kStockSelect + where + order, values);
+}
+
 void stokAraGetir(ServerCall& c, Sql& sql) {
     const QString kod = c.str(0);
     rules::checkLength(kod, 100, QStringLiteral("Arama metni"));
     auto bilgi = c.record<TSonucBilgisi>(1);
     const Caller who = authenticate(sql, bilgi.get());
     const CustomerRates rates = ratesFor(sql, who, bilgi->CARINO());
-    const QStringList words = rules::searchWords(kod);
-    QString where;
-    QVariantList values;
-    for (const QString& w : words) {
-        where += where.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" AND ");
-        where += QStringLiteral("arama_anahtari LIKE ? ESCAPE '!'");
-        values << rules::likePattern(w);
-    }
-    QSqlQuery q = sql.exec(kStockSelect + where +
-                               QStringLiteral(" ORDER BY durum DESC, finishkod LIMIT %1").arg(kMaxRows),
-                           values);
+    QSqlQuery q = searchStock(sql, rules::searchWords(kod));
     c.result = stockTable(q, rates).value();
 }
 

@@ -1,9 +1,11 @@
 // The reference server's contract, through the real proxy over loopback, against a small demo
 // database made for this run: the columns each screen relies on, the basket arithmetic, orders
 // from marked lines, balance edits, whole streams, logins, console scopes, refused input that
-// writes nothing, and concurrent writers.
+// writes nothing, and concurrent writers. With KOLVERA_TEST_DB=postgresql the same contract runs
+// on a PostgreSQL cluster the test starts for itself.
 #include "app.h"
 #include "demo.h"
+#include "pgcluster.h"
 #include "rules.h"
 #include "server/connection.h"
 #include "server/proxy.h"
@@ -65,7 +67,9 @@ class TestRefServer : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    QString dbPath;
+    const bool onPostgres = qEnvironmentVariable("KOLVERA_TEST_DB") == QLatin1String("postgresql");
+    std::unique_ptr<PgCluster> pg;
+    DatabaseOptions fixtureDb;
     std::shared_ptr<AppContext> app;
     std::unique_ptr<ReferenceServer> server;
     std::unique_ptr<Connection> conn;
@@ -99,20 +103,36 @@ class TestRefServer : public QObject {
         return all;
     }
 
+    // A new demo database named `name` (a file beside the fixture, or a database in the cluster).
+    DatabaseOptions demoDatabase(const QString& name, DemoOptions o = DemoOptions::small()) {
+        o.today = kToday;
+        QString error;
+        DatabaseOptions dbo;
+        if (onPostgres) {
+            if (!pg->createDatabase(name, &error)) qFatal("%s", qPrintable(error));
+            dbo = pg->options(name);
+            Database db(dbo);
+            if (!db.ensureSchema(&error) || !fillDemoDatabase(db, o, &error)) qFatal("%s", qPrintable(error));
+        } else {
+            dbo.path = dir.filePath(name + QStringLiteral(".db"));
+            if (!createDemoDatabase(dbo.path, o, &error)) qFatal("%s", qPrintable(error));
+        }
+        return dbo;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        dbPath = dir.filePath(QStringLiteral("fixture.db"));
-        DemoOptions o = DemoOptions::small();
-        o.today = kToday;
-        QString error;
-        QVERIFY2(createDemoDatabase(dbPath, o, &error), qPrintable(error));
+        if (onPostgres) {
+            pg = std::make_unique<PgCluster>();
+            QString error;
+            QVERIFY2(pg->start(QString(), &error, {QStringLiteral("fsync=off")}), qPrintable(error));
+        }
+        fixtureDb = demoDatabase(QStringLiteral("fixture"));
         ServerOptions so;
         so.port = 0;
         so.log = false;
-        DatabaseOptions dbo;
-        dbo.path = dbPath;
-        app = std::make_shared<AppContext>(so, dbo, AppSettings{});
+        app = std::make_shared<AppContext>(so, fixtureDb, AppSettings{});
         // One item priced for the arithmetic below.
         app->db.transaction(Database::Mode::Write, [](Sql& s) {
             s.exec(QStringLiteral("UPDATE stoklar SET listefiyat = 100, kdv = 18 WHERE stokno = 10001"));
@@ -127,16 +147,13 @@ private slots:
         p.reset();
         conn.reset();
         server.reset();
+        app.reset();
+        if (pg) pg->stop();
     }
 
     void demoDataIsDeterministic() {
-        auto digest = [&](const QString& path) {
-            DemoOptions o = DemoOptions::small();
-            o.today = kToday;
-            createDemoDatabase(path, o);
-            DatabaseOptions dbo;
-            dbo.path = path;
-            Database db(dbo);
+        auto digest = [&](const QString& name) {
+            Database db(demoDatabase(name));
             QCryptographicHash h(QCryptographicHash::Sha256);
             db.transaction(Database::Mode::Read, [&](Sql& s) {
                 for (const char* t : {"stoklar", "cariler", "sepet", "siparis_satirlari", "cari_hareketler",
@@ -149,7 +166,7 @@ private slots:
             });
             return h.result();
         };
-        QCOMPARE(digest(dir.filePath(QStringLiteral("a.db"))), digest(dir.filePath(QStringLiteral("b.db"))));
+        QCOMPARE(digest(QStringLiteral("a")), digest(QStringLiteral("b")));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM stoklar")), 60);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cariler")), 6);
     }
@@ -673,8 +690,7 @@ private slots:
         ServerOptions so;
         so.port = 0;
         so.log = false;
-        DatabaseOptions dbo;
-        dbo.path = dbPath;
+        const DatabaseOptions dbo = fixtureDb;
         AppSettings st;
         st.demoStrict = true;
         st.version = 7;
