@@ -114,10 +114,6 @@ CustomerRates ratesFor(Sql& sql, const Caller& who, int carino) {
     return customerRates(sql, carino);
 }
 
-// Up to this many items holding the words are fetched through the trigram index and sorted;
-// with more, the words are common and walking the list order finds the first page sooner.
-constexpr int kIndexedMatches = 4000;
-
 QString ftsPhrase(const QString& word) {
     return QLatin1Char('"') + QString(word).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
@@ -125,10 +121,12 @@ QString ftsPhrase(const QString& word) {
 
 // The items whose folded search key holds every word (each anywhere, blanks included as typed:
 // the words are the search text's blank-separated parts), in list order (highest state first,
-// then by code), at most kMaxRows. Words of three letters or more are looked up in the trigram
+// then by code), at most kMaxRows. When the trigram index finds at most `indexedLimit` items,
+// those are fetched and sorted; with more, the words are common and walking the list order
+// finds the first page sooner. Words of three letters or more are looked up in the trigram
 // index (SQLite FTS5, PostgreSQL pg_trgm); the key itself is always checked with LIKE, so the
 // index only narrows the rows, never decides the answer.
-QSqlQuery searchStock(Sql& sql, const QStringList& words) {
+QSqlQuery searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
     QString where;
     QVariantList values;
     QStringList indexed;
@@ -152,11 +150,11 @@ QSqlQuery searchStock(Sql& sql, const QStringList& words) {
             QSqlQuery n =
                 sql.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM stoklar %1 LIMIT %2) m")
                              .arg(longWhere)
-                             .arg(kIndexedMatches + 1),
+                             .arg(indexedLimit + 1),
                          longValues);
             const qint64 found = n.next() ? n.value(0).toLongLong() : 0;
             n.finish();
-            if (found <= kIndexedMatches)
+            if (found <= indexedLimit)
                 return sql.exec(
                     QStringLiteral("WITH m AS MATERIALIZED (SELECT stokno FROM stoklar %1) ").arg(longWhere) +
                         kStockSelect + where + QStringLiteral(" AND stokno IN (SELECT stokno FROM m)") +
@@ -170,11 +168,11 @@ QSqlQuery searchStock(Sql& sql, const QStringList& words) {
             QSqlQuery n = sql.exec(
                 QStringLiteral(
                     "SELECT COUNT(*) FROM (SELECT 1 FROM stok_arama WHERE stok_arama MATCH ? LIMIT %1)")
-                    .arg(kIndexedMatches + 1),
+                    .arg(indexedLimit + 1),
                 {match});
             const qint64 found = n.next() ? n.value(0).toLongLong() : 0;
             n.finish();
-            if (found <= kIndexedMatches) {
+            if (found <= indexedLimit) {
                 QString select = kStockSelect;
                 select.replace(
                     QStringLiteral(" FROM stoklar "),
@@ -194,7 +192,7 @@ void stokAraGetir(ServerCall& c, Sql& sql) {
     auto bilgi = c.record<TSonucBilgisi>(1);
     const Caller who = authenticate(sql, bilgi.get());
     const CustomerRates rates = ratesFor(sql, who, bilgi->CARINO());
-    QSqlQuery q = searchStock(sql, rules::searchWords(kod));
+    QSqlQuery q = searchStock(sql, rules::searchWords(kod), appOf(c).db.options().indexedSearchLimit);
     c.result = stockTable(q, rates).value();
 }
 

@@ -70,6 +70,7 @@ class TestRefServer : public QObject {
     const bool onPostgres = qEnvironmentVariable("KOLVERA_TEST_DB") == QLatin1String("postgresql");
     std::unique_ptr<PgCluster> pg;
     DatabaseOptions fixtureDb;
+    std::unique_ptr<DatabaseOptions> searchDb; // a larger catalogue, made on first use
     std::shared_ptr<AppContext> app;
     std::unique_ptr<ReferenceServer> server;
     std::unique_ptr<Connection> conn;
@@ -420,6 +421,93 @@ private slots:
         QVERIFY(k->rowCount > 0);
         QVERIFY(num(k, 0, "FIYAT") < num(k, 0, "ESKIFIYAT"));
         QCOMPARE(num(k, 0, "K"), 1.0);
+    }
+
+    // The search through the trigram index gives what the plain rule gives: every folded word
+    // somewhere in the folded key, highest state first, then by code, at most 1000 items. Once
+    // with the index deciding, once with a limit so low that common words walk the list order.
+    void searchMatchesTheRule_data() {
+        QTest::addColumn<QString>("text");
+        for (const char* t : {"",
+                              "F",
+                              "FI",
+                              "FIL",
+                              "filtre",
+                              "yağ filtresi",
+                              "YAG FILTRESI",
+                              "ön fren",
+                              "FREN DİSKİ",
+                              "BRE",
+                              "BOSCH",
+                              "0 986",
+                              "0986",
+                              "W 7",
+                              "XQZW",
+                              "filtre xyznothing",
+                              "%",
+                              "_",
+                              "!",
+                              "\"",
+                              "a b c",
+                              "ADET",
+                              "SET",
+                              "BALATA ARKA",
+                              "  çift   boşluk  "})
+            QTest::newRow(t) << QString::fromUtf8(t);
+    }
+    void searchMatchesTheRule() {
+        QFETCH(QString, text);
+        if (!searchDb) {
+            DemoOptions o = DemoOptions::small();
+            o.stockCount = 2500;
+            searchDb = std::make_unique<DatabaseOptions>(demoDatabase(QStringLiteral("search"), o));
+        }
+        struct Item {
+            int stokno, durum;
+            QString code, key;
+        };
+        std::vector<Item> items;
+        {
+            Database db(*searchDb);
+            db.transaction(Database::Mode::Read, [&](Sql& s) {
+                QSqlQuery q =
+                    s.exec(QStringLiteral("SELECT stokno, durum, finishkod, arama_anahtari FROM stoklar"));
+                while (q.next())
+                    items.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
+                                     q.value(3).toString()});
+            });
+        }
+        QVERIFY(items.size() == 2500);
+        const QStringList words = rules::searchWords(text);
+        std::vector<const Item*> expected;
+        for (const Item& it : items)
+            if (std::all_of(words.begin(), words.end(), [&](const QString& w) { return it.key.contains(w); }))
+                expected.push_back(&it);
+        std::sort(expected.begin(), expected.end(), [](const Item* a, const Item* b) {
+            return a->durum != b->durum ? a->durum > b->durum : a->code < b->code;
+        });
+        if (expected.size() > 1000) expected.resize(1000);
+        QList<int> want;
+        for (const Item* it : expected)
+            want << it->stokno;
+
+        for (int limit : {4000, 20}) {
+            ServerOptions so;
+            so.port = 0;
+            so.log = false;
+            DatabaseOptions dbo = *searchDb;
+            dbo.indexedSearchLimit = limit;
+            ReferenceServer srv(std::make_shared<AppContext>(so, dbo, AppSettings{}));
+            QVERIFY(srv.start());
+            auto c = connectTo(srv.port());
+            TServerMethods1Client sp(c.get());
+            auto who = sp.BuyukGetir(QLatin1String(demo::kDealerIdentity));
+            const auto t = sp.StokAraGetir(text, std::move(who));
+            QList<int> got;
+            for (qsizetype r = 0; r < t->rowCount; ++r)
+                got << int(num(t, r, "STOK_STOKNO"));
+            QCOMPARE(got, want);
+        }
     }
 
     void basketArithmetic() {
