@@ -217,8 +217,7 @@ ThreadConnection* Database::threadConnection() {
     }
     if (!db.open()) {
         const QString why = db.lastError().text().trimmed();
-        tc.reset();
-        db = QSqlDatabase();
+        tc.reset(); // the last handle of the connection, before it is removed
         QSqlDatabase::removeDatabase(name);
         if (isPostgres())
             throw wire::ServerError(
@@ -344,34 +343,52 @@ bool Database::isEmpty() {
 }
 
 void Database::run(Mode mode, const std::function<void(Sql&)>& work) {
+    bool reopened = false;
     for (int attempt = 1;; ++attempt) {
-        bool broken = false, conflict = false;
+        enum { Done, Conflict, Reopen, Broken } outcome = Done;
         {
             Sql sql = this->sql();
             try {
-                begin(sql, mode);
-                work(sql);
-                commit(sql);
-                return;
+                bool started = true;
+                try {
+                    begin(sql, mode);
+                } catch (const wire::Error&) {
+                    // A connection the database closed (it restarted, or dropped idle clients)
+                    // fails at the first statement, before anything was done: a new one may
+                    // simply go on.
+                    if (!isPostgres() || reopened || alive()) throw;
+                    started = false;
+                    outcome = Reopen;
+                }
+                if (started) {
+                    work(sql);
+                    commit(sql);
+                    return;
+                }
             } catch (const DbConflict&) {
                 rollback(sql);
                 if (attempt >= kMaxTries)
                     throw wire::ServerError(
                         QStringLiteral("İşlem aynı anda yapılan başka işlemlerle çakıştı ve kaydedilmedi; "
                                        "lütfen yeniden deneyin."));
-                conflict = true;
+                outcome = Conflict;
             } catch (...) {
                 rollback(sql);
-                broken = isPostgres() && !alive();
-                if (!broken) throw;
+                if (!isPostgres() || alive()) throw;
+                outcome = Broken;
             }
         }
-        if (broken) {
+        if (outcome == Reopen) {
+            dropConnection();
+            reopened = true;
+            --attempt;
+        } else if (outcome == Broken) {
             dropConnection();
             throw wire::ServerError(kLostConnection);
-        }
-        if (conflict) // a short, growing, random wait, so that the two do not meet again
+        } else if (outcome == Conflict) {
+            // A short, growing, random wait, so that the two do not meet again at once.
             QThread::usleep(QRandomGenerator::global()->bounded(200, 2000) * std::min(attempt, 5));
+        }
     }
 }
 
