@@ -346,6 +346,7 @@ void Database::run(Mode mode, const std::function<void(Sql&)>& work) {
     bool reopened = false;
     for (int attempt = 1;; ++attempt) {
         enum { Done, Conflict, Reopen, Broken } outcome = Done;
+        bool committing = false;
         {
             Sql sql = this->sql();
             try {
@@ -362,18 +363,19 @@ void Database::run(Mode mode, const std::function<void(Sql&)>& work) {
                 }
                 if (started) {
                     work(sql);
+                    committing = true; // a failed commit ends the transaction itself
                     commit(sql);
                     return;
                 }
             } catch (const DbConflict&) {
-                rollback(sql);
+                if (!committing) rollback(sql);
                 if (attempt >= kMaxTries)
                     throw wire::ServerError(
                         QStringLiteral("İşlem aynı anda yapılan başka işlemlerle çakıştı ve kaydedilmedi; "
                                        "lütfen yeniden deneyin."));
                 outcome = Conflict;
             } catch (...) {
-                rollback(sql);
+                if (!committing) rollback(sql);
                 if (!isPostgres() || alive()) throw;
                 outcome = Broken;
             }

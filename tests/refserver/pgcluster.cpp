@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -59,13 +60,22 @@ bool PgCluster::start(const QString& parent, QString* error, const QStringList& 
         if (error) *error = QStringLiteral("PostgreSQL server programs not found (postgresql-15)");
         return false;
     }
-    const QString base = parent.isEmpty() ? QDir::currentPath() : parent;
+    QString base = parent.isEmpty() ? QDir::currentPath() : parent;
+    asRoot_ = ::geteuid() == 0;
+    // The postgres user must reach the folder, and the socket's path must fit in 107 bytes;
+    // otherwise the cluster goes to the temporary folder.
+    bool reachable = !asRoot_;
+    if (asRoot_) {
+        reachable = true;
+        for (QDir d(base); !d.isRoot(); d.cdUp())
+            if (!(QFileInfo(d.absolutePath()).permissions() & QFileDevice::ExeOther)) reachable = false;
+    }
+    if (!reachable || base.toUtf8().size() > 70) base = QDir::tempPath();
     dir_ = std::make_unique<QTemporaryDir>(base + QStringLiteral("/pg-XXXXXX"));
     if (!dir_->isValid()) {
         if (error) *error = QStringLiteral("cannot create a folder in %1").arg(base);
         return false;
     }
-    asRoot_ = ::geteuid() == 0;
     if (asRoot_) {
         const passwd* pw = ::getpwnam("postgres");
         if (!pw) {
