@@ -1,5 +1,6 @@
 // The catalogue: StokAraGetir, YenilerVer2, KampanyaliVer2.
 #include "handlers.h"
+#include "rowreader.h"
 
 using rules::Table;
 
@@ -83,26 +84,39 @@ constexpr int kMaxRows = 1000;
 
 // Rows of kStockSelect priced for one customer. In the campaign list FIYAT is the campaign
 // price and ESKIFIYAT the list price; elsewhere FIYAT is what goes into the basket.
-Table stockTable(QSqlQuery& q, const CustomerRates& rates) {
+Table stockTable(Sql& sql, const QString& select, const QVariantList& values, const CustomerRates& rates) {
+    RowReader q(sql, select, values);
     Table t(stockColumns());
-    QVariantList v;
-    while (q.next()) {
-        v.clear();
-        for (int i = 0; i <= 27; ++i)
-            v << q.value(i); // DURUM .. VERILENSIPARIS
-        const double list = q.value(28).toDouble();
-        const double camp = q.value(29).toDouble();
-        const int yeni = q.value(30).toInt();
-        const bool campaign = q.value(31).toInt() == 1 && camp > 0;
-        const double extra = q.value(32).toDouble();
+    ColumnStore& store = *t.store();
+    rules::DiscountTexts discounts;
+    auto put = [&](int col, qsizetype row, double v) {
+        cells::appendNumber(store.columns[size_t(col)], row, v);
+    };
+    for (qsizetype row = 0; q.next(); ++row) {
+        for (int i = 0; i <= 27; ++i) // DURUM .. VERILENSIPARIS
+            q.appendTo(i, store.columns[size_t(i)], row);
+        const double list = q.number(28);
+        const double camp = q.number(29);
+        const int yeni = int(q.integer(30));
+        const bool campaign = q.integer(31) == 1 && camp > 0;
+        const double extra = q.number(32);
         const double price = campaign ? camp : list;
-        const auto r = itemRates(rates, q.value(19).toString(), extra, campaign);
+        const auto r = itemRates(rates, QString::fromUtf8(q.utf8(19)), extra, campaign);
         const double net = rules::round2(rules::cascade(price, r));
         const double total = price > 0 ? rules::round2((1.0 - rules::cascade(1.0, r)) * 100.0) : 0.0;
-        v << list << (campaign ? camp : 0.0) << list << price << yeni << (campaign ? 1 : 0) << r[0] << r[1]
-          << r[2] << r[3] << total << rules::discountText(r) << net
-          << rules::round2(net * (1.0 + q.value(25).toDouble() / 100.0));
-        t.row(v);
+        put(28, row, list);
+        put(29, row, campaign ? camp : 0.0);
+        put(30, row, list);
+        put(31, row, price);
+        put(32, row, yeni);
+        put(33, row, campaign ? 1 : 0);
+        for (int k = 0; k < 4; ++k)
+            put(34 + k, row, r[size_t(k)]);
+        put(38, row, total);
+        cells::appendText(store.columns[39], row, discounts.utf8(r));
+        put(40, row, net);
+        put(41, row, rules::round2(net * (1.0 + q.number(25) / 100.0)));
+        store.rowCount = row + 1;
     }
     return t;
 }
@@ -126,7 +140,12 @@ QString ftsPhrase(const QString& word) {
 // finds the first page sooner. Words of three letters or more are looked up in the trigram
 // index (SQLite FTS5, PostgreSQL pg_trgm); the key itself is always checked with LIKE, so the
 // index only narrows the rows, never decides the answer.
-QSqlQuery searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
+struct Select {
+    QString text;
+    QVariantList values;
+};
+
+Select searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
     QString where;
     QVariantList values;
     QStringList indexed;
@@ -155,11 +174,11 @@ QSqlQuery searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
             const qint64 found = n.next() ? n.value(0).toLongLong() : 0;
             n.finish();
             if (found <= indexedLimit)
-                return sql.exec(
+                return {
                     QStringLiteral("WITH m AS MATERIALIZED (SELECT stokno FROM stoklar %1) ").arg(longWhere) +
                         kStockSelect + where + QStringLiteral(" AND stokno IN (SELECT stokno FROM m)") +
                         order,
-                    longValues + values);
+                    longValues + values};
         } else {
             QStringList phrases;
             for (const QString& w : indexed)
@@ -178,12 +197,12 @@ QSqlQuery searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
                     QStringLiteral(" FROM stoklar "),
                     QStringLiteral(" FROM (SELECT rowid AS r FROM stok_arama WHERE stok_arama MATCH ?) m "
                                    "CROSS JOIN stoklar ON stokno = m.r "));
-                return sql.exec(select + where + order, QVariantList{match} + values);
+                return {select + where + order, QVariantList{match} + values};
             }
         }
     }
     // No word the index can take, or words so common that the first page lies near the start.
-    return sql.exec(kStockSelect + where + order, values);
+    return {kStockSelect + where + order, values};
 }
 
 void stokAraGetir(ServerCall& c, Sql& sql) {
@@ -192,25 +211,30 @@ void stokAraGetir(ServerCall& c, Sql& sql) {
     auto bilgi = c.record<TSonucBilgisi>(1);
     const Caller who = authenticate(sql, bilgi.get());
     const CustomerRates rates = ratesFor(sql, who, bilgi->CARINO());
-    QSqlQuery q = searchStock(sql, rules::searchWords(kod), appOf(c).db.options().indexedSearchLimit);
-    c.result = stockTable(q, rates).value();
+    const Select s = searchStock(sql, rules::searchWords(kod), appOf(c).db.options().indexedSearchLimit);
+    c.result = stockTable(sql, s.text, s.values, rates).value();
 }
 
 void yenilerVer2(ServerCall& c, Sql& sql) {
     const int carino = c.i32(0);
     requireCustomer(sql, carino);
-    QSqlQuery q =
-        sql.exec(kStockSelect + QStringLiteral("WHERE yeni = 1 ORDER BY finishkod LIMIT %1").arg(kMaxRows));
-    c.result = stockTable(q, customerRates(sql, carino)).value();
+    c.result =
+        stockTable(sql,
+                   kStockSelect + QStringLiteral("WHERE yeni = 1 ORDER BY finishkod LIMIT %1").arg(kMaxRows),
+                   {}, customerRates(sql, carino))
+            .value();
 }
 
 void kampanyaliVer2(ServerCall& c, Sql& sql) {
     const int carino = c.i32(0);
     requireCustomer(sql, carino);
-    QSqlQuery q = sql.exec(
-        kStockSelect +
-        QStringLiteral("WHERE kampanya = 1 AND kampfiyat > 0 ORDER BY finishkod LIMIT %1").arg(kMaxRows));
-    c.result = stockTable(q, customerRates(sql, carino)).value();
+    c.result =
+        stockTable(sql,
+                   kStockSelect +
+                       QStringLiteral("WHERE kampanya = 1 AND kampfiyat > 0 ORDER BY finishkod LIMIT %1")
+                           .arg(kMaxRows),
+                   {}, customerRates(sql, carino))
+            .value();
 }
 
 } // namespace

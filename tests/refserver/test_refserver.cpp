@@ -555,6 +555,35 @@ private slots:
         QCOMPARE(rowWith(p->SepetVer2(customer), "SIRANO", line), -1);
     }
 
+    // A line whose item left the catalogue still shows, with the item's columns empty (null),
+    // and the lines around it keep theirs.
+    void basketLineOfARemovedItem() {
+        const int customer = 1006;
+        app->db.transaction(Database::Mode::Write, [](Sql& s) {
+            s.exec(QStringLiteral("DELETE FROM sepet WHERE carino = 1006"));
+            for (int i = 0; i < 3; ++i)
+                s.exec(QStringLiteral(
+                           "INSERT INTO sepet (sirano, carino, stokno, barkod, stokadi, miktar, "
+                           "birimfiyat, kdv, ind1, ind2, ind3, ind4, tutar, indirimtutar, nettutar, "
+                           "vergitutari, netbirimfiyat, kampanya, sec, tarih, saat, veren_sirano, veren, "
+                           "aciklama) VALUES (?, 1006, ?, 'B', 'ESKİ', 1, 10, 20, 12.5, 0, 0, 0, 10, 1.25, "
+                           "8.75, 1.75, 8.75, 0, 1, 45000, '10:00:00', 2, 'MUDUR', '')"),
+                       {900001 + i, i == 1 ? 999999 : 10001 + i});
+        });
+        const auto t = p->SepetVer2(customer);
+        QCOMPARE(t->rowCount, 3);
+        const ColumnData& code = t->columns.at(size_t(col(t, "FINISHKOD")));
+        const ColumnData& state = t->columns.at(size_t(col(t, "DURUM")));
+        QVERIFY(code.isNull(1) && state.isNull(1));
+        QVERIFY(!code.isNull(0) && !code.isNull(2) && !state.isNull(2));
+        QVERIFY(!text(t, 2, "FINISHKOD").isEmpty());
+        QCOMPARE(text(t, 1, "STOKADI"), QStringLiteral("ESKİ"));
+        QCOMPARE(text(t, 1, "INDIRIMYAZI"), QStringLiteral("12,5"));
+        QCOMPARE(num(t, 1, "NETTUTAR"), 8.75);
+        app->db.transaction(Database::Mode::Write,
+                            [](Sql& s) { s.exec(QStringLiteral("DELETE FROM sepet WHERE carino = 1006")); });
+    }
+
     void orderFromMarkedLines() {
         const int customer = 1002; // the workshop's account
         auto usta = [&] { return login(demo::kWorkshopIdentity); };
