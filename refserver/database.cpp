@@ -321,10 +321,10 @@ void Database::upgradeSchema(Sql& sql) {
         }
         return;
     }
-    if (sql.db().tables().contains(QStringLiteral("stok_arama"))) return;
+    const bool index = sql.db().tables().contains(QStringLiteral("stok_arama"));
     for (const QString& st : statements(QString::fromUtf8(kSchemaSqliteSql)))
         execPlain(sql.db(), st);
-    execPlain(sql.db(), QStringLiteral("INSERT INTO stok_arama (stok_arama) VALUES ('rebuild')"));
+    if (!index) execPlain(sql.db(), QStringLiteral("INSERT INTO stok_arama (stok_arama) VALUES ('rebuild')"));
 }
 
 void Database::syncCounters(Sql& sql) {

@@ -31,7 +31,7 @@ struct DatabaseOptions {
     int connectTimeoutS = 5; // PostgreSQL: an unreachable server fails the call instead of hanging
     // The stock search sorts the items the trigram index finds when they are at most this many;
     // with more, the words are common and it walks the list order instead.
-    int indexedSearchLimit = 4000;
+    int indexedSearchLimit = 20000;
 
     // What --db names: a postgresql://user:password@host:port/dbname address (host may also be
     // given as ?host=/socket/folder; PGDATABASE names the database when the path is empty), or

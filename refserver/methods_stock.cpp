@@ -137,7 +137,9 @@ QString ftsPhrase(const QString& word) {
 // the words are the search text's blank-separated parts), in list order (highest state first,
 // then by code), at most kMaxRows. When the trigram index finds at most `indexedLimit` items,
 // those are fetched and sorted; with more, the words are common and walking the list order
-// finds the first page sooner. Words of three letters or more are looked up in the trigram
+// finds the first page sooner. On SQLite words of two letters use the index too (through the
+// trigrams that start with them); on PostgreSQL, and for single letters, they are checked on the
+// walk. Words of three letters or more are looked up in the trigram
 // index (SQLite FTS5, PostgreSQL pg_trgm); the key itself is always checked with LIKE, so the
 // index only narrows the rows, never decides the answer.
 struct Select {
@@ -148,24 +150,25 @@ struct Select {
 Select searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
     QString where;
     QVariantList values;
-    QStringList indexed;
     for (const QString& w : words) {
         where += where.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" AND ");
         where += QStringLiteral("arama_anahtari LIKE ? ESCAPE '!'");
         values << rules::likePattern(w);
-        if (w.size() >= 3) indexed << w;
     }
     const QString order = QStringLiteral(" ORDER BY durum DESC, finishkod LIMIT %1").arg(kMaxRows);
-    if (!indexed.isEmpty()) {
-        if (sql.isPostgres()) {
-            // pg_trgm answers LIKE '%word%' itself; count what it finds, up to the limit.
-            QVariantList longValues;
-            QString longWhere;
-            for (const QString& w : indexed) {
-                longWhere += longWhere.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" AND ");
-                longWhere += QStringLiteral("arama_anahtari LIKE ? ESCAPE '!'");
-                longValues << rules::likePattern(w);
-            }
+    const Select walk{kStockSelect + where + order, values};
+    if (sql.isPostgres()) {
+        // pg_trgm answers LIKE '%word%' itself for words of three letters or more; count what
+        // it finds, up to the limit.
+        QVariantList longValues;
+        QString longWhere;
+        for (const QString& w : words) {
+            if (w.size() < 3) continue;
+            longWhere += longWhere.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" AND ");
+            longWhere += QStringLiteral("arama_anahtari LIKE ? ESCAPE '!'");
+            longValues << rules::likePattern(w);
+        }
+        if (!longWhere.isEmpty()) {
             QSqlQuery n =
                 sql.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM stoklar %1 LIMIT %2) m")
                              .arg(longWhere)
@@ -179,30 +182,68 @@ Select searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
                         kStockSelect + where + QStringLiteral(" AND stokno IN (SELECT stokno FROM m)") +
                         order,
                     longValues + values};
+        }
+        // The walk along the list order, which stops at the first page; left to itself the
+        // planner may read and sort every match instead.
+        QSqlQuery(sql.db()).exec(QStringLiteral("SET LOCAL enable_seqscan = off"));
+        QSqlQuery(sql.db()).exec(QStringLiteral("SET LOCAL enable_bitmapscan = off"));
+        return walk;
+    }
+
+    // SQLite: one FTS5 expression for all the words of two letters or more. A trigram phrase
+    // matches exactly where the word is a substring of the key, so only single letters are left
+    // for LIKE.
+    QStringList parts;
+    QString shortWhere;
+    QVariantList shortValues;
+    for (const QString& w : words) {
+        if (w.size() >= 3) {
+            parts << ftsPhrase(w);
+        } else if (w.size() == 2) {
+            // The trigrams that start with the two letters.
+            QString upper = w;
+            upper[1] = QChar(upper[1].unicode() + 1);
+            QSqlQuery t =
+                sql.exec(QStringLiteral("SELECT term FROM stok_arama_terimler WHERE term >= ? AND term < ?"),
+                         {w, upper});
+            QStringList any;
+            while (t.next())
+                any << ftsPhrase(t.value(0).toString());
+            t.finish();
+            if (any.isEmpty()) return {kStockSelect + QStringLiteral("WHERE 0 = 1"), {}}; // in no key
+            parts << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
         } else {
-            QStringList phrases;
-            for (const QString& w : indexed)
-                phrases << ftsPhrase(w);
-            const QString match = phrases.join(QStringLiteral(" AND "));
-            QSqlQuery n = sql.exec(
-                QStringLiteral(
-                    "SELECT COUNT(*) FROM (SELECT 1 FROM stok_arama WHERE stok_arama MATCH ? LIMIT %1)")
-                    .arg(indexedLimit + 1),
-                {match});
-            const qint64 found = n.next() ? n.value(0).toLongLong() : 0;
-            n.finish();
-            if (found <= indexedLimit) {
-                QString select = kStockSelect;
-                select.replace(
-                    QStringLiteral(" FROM stoklar "),
-                    QStringLiteral(" FROM (SELECT rowid AS r FROM stok_arama WHERE stok_arama MATCH ?) m "
-                                   "CROSS JOIN stoklar ON stokno = m.r "));
-                return {select + where + order, QVariantList{match} + values};
-            }
+            shortWhere += QStringLiteral(" AND arama_anahtari LIKE ? ESCAPE '!'");
+            shortValues << rules::likePattern(w);
         }
     }
-    // No word the index can take, or words so common that the first page lies near the start.
-    return {kStockSelect + where + order, values};
+    if (parts.isEmpty()) return walk;
+    // The items the index finds, read once: when they are few enough they go on as a list.
+    RowReader ids(sql,
+                  QStringLiteral("SELECT rowid FROM stok_arama WHERE stok_arama MATCH ? LIMIT %1")
+                      .arg(indexedLimit + 1),
+                  {parts.join(QStringLiteral(" AND "))});
+    QByteArray list("[");
+    int found = 0;
+    while (ids.next()) {
+        if (++found > indexedLimit) return walk; // common words: the first page lies near the start
+        if (found > 1) list += ',';
+        list += QByteArray::number(ids.integer(0));
+    }
+    list += ']';
+    // The first page of those items in list order (from stoklar_no_sira alone when no single
+    // letter needs the key), then their rows.
+    QString select = kStockSelect;
+    select.replace(
+        QStringLiteral(" FROM stoklar "),
+        QStringLiteral(
+            " FROM (SELECT stokno AS k FROM (SELECT value AS r FROM json_each(?)) m CROSS JOIN stoklar %1 "
+            "ON stokno = m.r WHERE 1 = 1%2 ORDER BY durum DESC, finishkod LIMIT %3) top CROSS JOIN "
+            "stoklar ON stokno = top.k ")
+            .arg(shortWhere.isEmpty() ? QStringLiteral("INDEXED BY stoklar_no_sira") : QString(), shortWhere)
+            .arg(kMaxRows));
+    return {select + QStringLiteral(" ORDER BY durum DESC, finishkod"),
+            QVariantList{QString::fromLatin1(list)} + shortValues};
 }
 
 void stokAraGetir(ServerCall& c, Sql& sql) {

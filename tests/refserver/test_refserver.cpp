@@ -431,6 +431,12 @@ private slots:
         for (const char* t : {"",
                               "F",
                               "FI",
+                              "ZZ",
+                              "LT",
+                              "9 f",
+                              "-",
+                              "bo ön",
+                              "filtre 1",
                               "FIL",
                               "filtre",
                               "yağ filtresi",
@@ -491,7 +497,7 @@ private slots:
         for (const Item* it : expected)
             want << it->stokno;
 
-        for (int limit : {4000, 20}) {
+        for (int limit : {20000, 20}) {
             ServerOptions so;
             so.port = 0;
             so.log = false;
