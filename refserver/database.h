@@ -30,8 +30,9 @@ struct DatabaseOptions {
     int busyTimeoutMs = 15000;
     int connectTimeoutS = 5; // PostgreSQL: an unreachable server fails the call instead of hanging
     // The stock search sorts the items the trigram index finds when they are at most this many;
-    // with more, the words are common and it walks the list order instead.
-    int indexedSearchLimit = 20000;
+    // with more, the words are common and it walks the list order instead. 0: the database's own
+    // (20,000 on SQLite, 5,000 on PostgreSQL, where reading a match through the index costs more).
+    int indexedSearchLimit = 0;
 
     // What --db names: a postgresql://user:password@host:port/dbname address (host may also be
     // given as ?host=/socket/folder; PGDATABASE names the database when the path is empty), or

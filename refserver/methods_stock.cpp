@@ -158,8 +158,7 @@ Select searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
     const QString order = QStringLiteral(" ORDER BY durum DESC, finishkod LIMIT %1").arg(kMaxRows);
     const Select walk{kStockSelect + where + order, values};
     if (sql.isPostgres()) {
-        // pg_trgm answers LIKE '%word%' itself for words of three letters or more; count what
-        // it finds, up to the limit.
+        // pg_trgm answers LIKE '%word%' through its GIN index for words of three letters or more.
         QVariantList longValues;
         QString longWhere;
         for (const QString& w : words) {
@@ -168,26 +167,35 @@ Select searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
             longWhere += QStringLiteral("arama_anahtari LIKE ? ESCAPE '!'");
             longValues << rules::likePattern(w);
         }
-        if (!longWhere.isEmpty()) {
-            QSqlQuery n =
-                sql.exec(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM stoklar %1 LIMIT %2) m")
-                             .arg(longWhere)
-                             .arg(indexedLimit + 1),
-                         longValues);
-            const qint64 found = n.next() ? n.value(0).toLongLong() : 0;
-            n.finish();
-            if (found <= indexedLimit)
-                return {
-                    QStringLiteral("WITH m AS MATERIALIZED (SELECT stokno FROM stoklar %1) ").arg(longWhere) +
-                        kStockSelect + where + QStringLiteral(" AND stokno IN (SELECT stokno FROM m)") +
-                        order,
-                    longValues + values};
+        auto set = [&](const char* setting) {
+            QSqlQuery(sql.db()).exec(QStringLiteral("SET LOCAL %1").arg(QLatin1String(setting)));
+        };
+        // Reading every match and sorting it would take the whole index; the walk along the list
+        // order stops at the first page.
+        set("enable_bitmapscan = off");
+        if (longWhere.isEmpty()) return walk; // the planner may still read the table once for a rare pair
+        // The items the index finds, read once through it: when they are few enough they go on
+        // as a list.
+        set("enable_bitmapscan = on");
+        set("enable_seqscan = off");
+        set("enable_indexscan = off");
+        QSqlQuery ids = sql.exec(
+            QStringLiteral("SELECT stokno FROM stoklar %1 LIMIT %2").arg(longWhere).arg(indexedLimit + 1),
+            longValues);
+        set("enable_indexscan = on");
+        set("enable_bitmapscan = off");
+        QByteArray list("{");
+        int found = 0;
+        while (ids.next()) {
+            if (++found > indexedLimit) break;
+            if (found > 1) list += ',';
+            list += QByteArray::number(ids.value(0).toLongLong());
         }
-        // The walk along the list order, which stops at the first page; left to itself the
-        // planner may read and sort every match instead.
-        QSqlQuery(sql.db()).exec(QStringLiteral("SET LOCAL enable_seqscan = off"));
-        QSqlQuery(sql.db()).exec(QStringLiteral("SET LOCAL enable_bitmapscan = off"));
-        return walk;
+        ids.finish();
+        if (found > indexedLimit) return walk; // common words: the first page lies near the start
+        list += '}';
+        return {kStockSelect + where + QStringLiteral(" AND stokno = ANY (CAST(? AS INTEGER[]))") + order,
+                values + QVariantList{QString::fromLatin1(list)}};
     }
 
     // SQLite: one FTS5 expression for all the words of two letters or more. A trigram phrase
@@ -252,7 +260,11 @@ void stokAraGetir(ServerCall& c, Sql& sql) {
     auto bilgi = c.record<TSonucBilgisi>(1);
     const Caller who = authenticate(sql, bilgi.get());
     const CustomerRates rates = ratesFor(sql, who, bilgi->CARINO());
-    const Select s = searchStock(sql, rules::searchWords(kod), appOf(c).db.options().indexedSearchLimit);
+    const int limit = appOf(c).db.options().indexedSearchLimit;
+    const Select s = searchStock(sql, rules::searchWords(kod),
+                                 limit > 0          ? limit
+                                 : sql.isPostgres() ? 5000
+                                                    : 20000);
     c.result = stockTable(sql, s.text, s.values, rates).value();
 }
 
