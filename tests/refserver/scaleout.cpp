@@ -23,8 +23,10 @@ bool waitForPort(quint16 port, const QProcess* p, int timeoutMs) {
 QString SunucuProcess::program() {
     const QString env = qEnvironmentVariable("KOLVERA_SUNUCU");
     if (!env.isEmpty()) return env;
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QStringLiteral("../../refserver/kolvera-sunucu"));
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const char* up : {"../refserver/kolvera-sunucu", "../../refserver/kolvera-sunucu"})
+        if (QFile::exists(here.filePath(QLatin1String(up)))) return here.filePath(QLatin1String(up));
+    return QStringLiteral("kolvera-sunucu");
 }
 
 bool SunucuProcess::start(const QString& db, quint16 port, const QStringList& extra, QString* error) {

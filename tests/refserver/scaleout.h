@@ -20,7 +20,7 @@ public:
     void kill(); // SIGKILL: as a crash would
     void stop(); // SIGTERM, then SIGKILL after a while
     quint16 port() const { return port_; }
-    // KOLVERA_SUNUCU, else kolvera-sunucu beside the calling program's build folder.
+    // KOLVERA_SUNUCU, else kolvera-sunucu in the build folder of the calling program.
     static QString program();
 
 private:
