@@ -195,7 +195,10 @@ Database::Database(DatabaseOptions o)
     : options_(std::move(o))
     , prefix_(QStringLiteral("kolvera-db%1-t").arg(++instances_)) {}
 
-Database::~Database() = default;
+Database::~Database() {
+    // The connections of other threads close when those threads end.
+    dropConnection();
+}
 
 ThreadConnection* Database::threadConnection() {
     const QString name = prefix_ + QString::number(threadNumber);
