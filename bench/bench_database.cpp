@@ -260,7 +260,8 @@ DatabaseOptions postgresCatalogue(int stock) {
     o.stockCount = stock;
     o.today = QDate(2024, 9, 15);
     if (!db.ensureSchema(&error) || !fillDemoDatabase(db, o, &error)) qFatal("%s", qPrintable(error));
-    QSqlQuery(db.connection()).exec(QStringLiteral("ANALYZE"));
+    // As autovacuum leaves a loaded table: statistics and the visibility map.
+    QSqlQuery(db.connection()).exec(QStringLiteral("VACUUM ANALYZE"));
     return *made;
 }
 

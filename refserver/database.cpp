@@ -103,12 +103,18 @@ std::optional<DatabaseOptions> DatabaseOptions::fromSpec(const QString& spec, QS
 
 QString DatabaseOptions::describe() const {
     if (!isPostgres()) return path;
+    const bool socket = host.startsWith(QLatin1Char('/'));
     QString s = QStringLiteral("postgresql://");
     if (!user.isEmpty()) s += user + QLatin1Char('@');
-    if (!host.startsWith(QLatin1Char('/'))) s += host;
-    if (port > 0) s += QLatin1Char(':') + QString::number(port);
+    if (!socket) {
+        s += host;
+        if (port > 0) s += QLatin1Char(':') + QString::number(port);
+    }
     s += QLatin1Char('/') + path;
-    if (host.startsWith(QLatin1Char('/'))) s += QStringLiteral("?host=") + host;
+    if (socket) {
+        s += QStringLiteral("?host=") + host;
+        if (port > 0) s += QStringLiteral("&port=") + QString::number(port);
+    }
     return s;
 }
 
@@ -316,12 +322,8 @@ bool Database::ensureSchema(QString* error) {
 void Database::upgradeSchema(Sql& sql) {
     QSqlQuery q(sql.db());
     if (isPostgres()) {
-        if (q.exec(QStringLiteral("SELECT to_regclass('stoklar_arama_trgm') IS NULL")) && q.next() &&
-            q.value(0).toBool()) {
-            q.finish();
-            for (const QString& st : statements(QString::fromUtf8(kSchemaPostgresqlSql)))
-                if (st.contains(QLatin1String("pg_trgm"))) execPlain(sql.db(), st);
-        }
+        for (const QString& st : statements(QString::fromUtf8(kSchemaPostgresqlSql)))
+            execPlain(sql.db(), st);
         return;
     }
     const bool index = sql.db().tables().contains(QStringLiteral("stok_arama"));

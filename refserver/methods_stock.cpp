@@ -173,7 +173,16 @@ Select searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
         // Reading every match and sorting it would take the whole index; the walk along the list
         // order stops at the first page.
         set("enable_bitmapscan = off");
-        if (longWhere.isEmpty()) return walk; // the planner may still read the table once for a rare pair
+        // The first page in list order from stoklar_sira_arama alone, then its rows.
+        QString select = kStockSelect;
+        select.replace(
+            QStringLiteral(" FROM stoklar "),
+            QStringLiteral(" FROM (SELECT stokno AS k FROM stoklar %1 ORDER BY durum DESC, finishkod "
+                           "LIMIT %2) top JOIN stoklar ON stokno = top.k ")
+                .arg(where)
+                .arg(kMaxRows));
+        const Select pgWalk{select + QStringLiteral(" ORDER BY durum DESC, finishkod"), values};
+        if (longWhere.isEmpty()) return pgWalk; // the planner may still read the table once for a rare pair
         // The items the index finds, read once through it: when they are few enough they go on
         // as a list.
         set("enable_bitmapscan = on");
@@ -192,7 +201,7 @@ Select searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
             list += QByteArray::number(ids.value(0).toLongLong());
         }
         ids.finish();
-        if (found > indexedLimit) return walk; // common words: the first page lies near the start
+        if (found > indexedLimit) return pgWalk; // common words: the first page lies near the start
         list += '}';
         return {kStockSelect + where + QStringLiteral(" AND stokno = ANY (CAST(? AS INTEGER[]))") + order,
                 values + QVariantList{QString::fromLatin1(list)}};
