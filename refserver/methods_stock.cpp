@@ -173,15 +173,9 @@ Select searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
         // Reading every match and sorting it would take the whole index; the walk along the list
         // order stops at the first page.
         set("enable_bitmapscan = off");
-        // The first page in list order from stoklar_sira_arama alone, then its rows.
-        QString select = kStockSelect;
-        select.replace(
-            QStringLiteral(" FROM stoklar "),
-            QStringLiteral(" FROM (SELECT stokno AS k FROM stoklar %1 ORDER BY durum DESC, finishkod "
-                           "LIMIT %2) top JOIN stoklar ON stokno = top.k ")
-                .arg(where)
-                .arg(kMaxRows));
-        const Select pgWalk{select + QStringLiteral(" ORDER BY durum DESC, finishkod"), values};
+        // One search is one core's work: parallel workers only take the others' cores.
+        set("max_parallel_workers_per_gather = 0");
+        const Select& pgWalk = walk;
         if (longWhere.isEmpty()) return pgWalk; // the planner may still read the table once for a rare pair
         // The items the index finds, read once through it: when they are few enough they go on
         // as a list.

@@ -9,8 +9,8 @@
 -- current on every write.
 CREATE EXTENSION IF NOT EXISTS pg_trgm;
 CREATE INDEX IF NOT EXISTS stoklar_arama_trgm ON stoklar USING gin (arama_anahtari gin_trgm_ops);
--- The list order with the search key beside it: a search for common words walks this index alone
--- (an index-only scan, once the table is vacuumed) until it has the first page.
+-- The list order with the search key beside it: a search for common words walks this index and
+-- checks the key on it, reading only the rows that match, until it has the first page.
 CREATE INDEX IF NOT EXISTS stoklar_sira_arama ON stoklar (durum DESC, finishkod) INCLUDE (stokno, arama_anahtari);
 
 -- The number series. sayaclar holds their starting values (the demo writes them there); the
