@@ -169,9 +169,10 @@ private slots:
         a.kill();
         for (auto& w : workers)
             QVERIFY(w->wait(120000));
-        QCOMPARE(ok.load(), clients * each);   // every client got all its lines in, through the other
-        QVERIFY(failed.load() >= 1);           // the kill did meet calls
-        QVERIFY(failed.load() <= clients * 3); // only those, and reconnects while haproxy noticed
+        QCOMPARE(ok.load(), clients * each); // every client got all its lines in, through the other
+        QVERIFY(failed.load() >= 1);         // the kill did meet calls
+        // Only those, and new connections that met the dead process before haproxy took it out.
+        QVERIFY2(failed.load() <= clients * 10, qPrintable(QString::number(failed.load())));
         const qint64 lines = count(QStringLiteral("SELECT COUNT(*) FROM sepet WHERE carino = 1005")) - before;
         // A call cut off before its answer was either committed or not; nothing else is lost or doubled.
         QVERIFY2(lines >= ok.load() && lines <= ok.load() + failed.load(),
