@@ -143,9 +143,10 @@ QByteArray cachedMedia(Sql& sql, const QString& key, const std::function<QByteAr
     if (v.isValid()) return v.toByteArray();
     const QByteArray made = make();
     if (made.isEmpty()) return made;
-    // Two callers may make the same picture at once; the second insert fails and is harmless.
+    // Two callers may make the same picture at once; the second insert does nothing.
     QSqlQuery q(sql.db());
-    q.prepare(QStringLiteral("INSERT INTO onbellek (anahtar, veri) VALUES (?, ?)"));
+    q.prepare(QStringLiteral(
+        "INSERT INTO onbellek (anahtar, veri) VALUES (?, ?) ON CONFLICT (anahtar) DO NOTHING"));
     q.addBindValue(key);
     q.addBindValue(made);
     q.exec();

@@ -1,7 +1,8 @@
 #pragma once
 // The reference server's data store through Qt SQL: one connection per thread (a connection
-// may only be used by the thread that opened it), SQLite in WAL mode with a busy time-out,
-// the schema of schema.sql created on first start, and one transaction per call.
+// may only be used by the thread that opened it), SQLite in WAL mode with a busy time-out or
+// PostgreSQL through QPSQL, the schema of schema.sql (and the search index and counters of
+// schema_sqlite.sql / schema_postgresql.sql) created on first start, and one transaction per call.
 
 #include "wire/error.h"
 
@@ -9,18 +10,44 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 struct DatabaseOptions {
     QString driver = QStringLiteral("QSQLITE"); // or QPSQL with the fields below
     QString path;                               // SQLite file, or the PostgreSQL database name
+    // PostgreSQL: empty fields (and port -1) are left to libpq, which takes PGHOST, PGPORT,
+    // PGUSER, PGPASSWORD (or ~/.pgpass) and its defaults. A host starting with '/' is the
+    // folder of the server's unix socket.
     QString host, user, password;
-    int port = 5432;
+    int port = -1;
     int busyTimeoutMs = 15000;
+    int connectTimeoutS = 5; // PostgreSQL: an unreachable server fails the call instead of hanging
+    // The stock search sorts the items the trigram index finds when they are at most this many;
+    // with more, the words are common and it walks the list order instead. 0: the database's own
+    // (20,000 on SQLite, 5,000 on PostgreSQL, where reading a match through the index costs more).
+    int indexedSearchLimit = 0;
+
+    // What --db names: a postgresql://user:password@host:port/dbname address (host may also be
+    // given as ?host=/socket/folder; PGDATABASE names the database when the path is empty), or
+    // the path of a SQLite file. Nothing, with the reason, for an address that cannot be read.
+    static std::optional<DatabaseOptions> fromSpec(const QString& spec, QString* error);
+    bool isPostgres() const { return driver == QLatin1String("QPSQL"); }
+    // For messages: the file, or postgresql://user@host:port/dbname without the password.
+    QString describe() const;
+};
+
+// A write that met another at the same rows (PostgreSQL's serialisation failure or deadlock):
+// the transaction was rolled back and may run again.
+class DbConflict : public wire::ServerError {
+public:
+    using wire::ServerError::ServerError;
 };
 
 // One thread's connection with the statements it has prepared (SQLite spends more time
@@ -49,8 +76,11 @@ public:
     // The first column of the first row, or `otherwise` when there is no row.
     QVariant scalar(const QString& sql, std::initializer_list<QVariant> values = {},
                     const QVariant& otherwise = {});
-    // The next number of a series in the sayaclar table (inside the caller's transaction).
+    // The next number of a series: on SQLite from the sayaclar table (inside the caller's
+    // transaction, which holds the write lock), on PostgreSQL from the series' sequence, which
+    // several processes share without waiting for each other's transactions.
     qint64 nextId(const QString& series);
+    bool isPostgres() const { return db_.driverName() == QLatin1String("QPSQL"); }
     QString setting(const QString& name, const QString& otherwise = {});
     void setSetting(const QString& name, const QString& value);
     // Releases every statement's result (and the read locks they hold).
@@ -71,6 +101,7 @@ public:
 
     const DatabaseOptions& options() const { return options_; }
     bool isSqlite() const { return options_.driver == QLatin1String("QSQLITE"); }
+    bool isPostgres() const { return options_.isPostgres(); }
 
     // The calling thread's connection, opened (and tuned) on first use. Raises ServerError when
     // the database cannot be opened.
@@ -83,29 +114,40 @@ public:
     bool isEmpty();
 
     // Runs `work` as one transaction on this thread's connection: committed when it returns,
-    // rolled back when it throws (the exception goes on). Writers take the write lock at the
-    // start, so that two writers never deadlock on an upgrade.
+    // rolled back when it throws (the exception goes on). On SQLite writers take the write lock
+    // at the start, so that two writers never deadlock on an upgrade. On PostgreSQL writers run
+    // SERIALIZABLE: a write that meets another at the same rows is rolled back and run again
+    // (`work` must therefore only change the database), and after the last try the caller gets
+    // an error, never a success that was not applied. Readers see one snapshot (REPEATABLE
+    // READ). A connection found broken is dropped, so that the next call opens a new one.
     enum class Mode { Read, Write };
     template <typename F> void transaction(Mode mode, F&& work) {
-        Sql sql = this->sql();
-        begin(sql, mode);
-        try {
-            work(sql);
-        } catch (...) {
-            rollback(sql);
-            throw;
-        }
-        commit(sql);
+        run(mode, std::function<void(Sql&)>(std::ref(work)));
     }
+    static constexpr int kMaxTries = 12;
 
     // The schema text (schema.sql), statements separated by ";" at the end of a line.
     static QString schemaText();
+    // The statements of a schema text: comments out, one statement per ";" that ends a line.
+    static QStringList statements(const QString& text);
+    // The common schema as this database's dialect reads it, with its own part after it.
+    QStringList schemaStatements() const;
+    // PostgreSQL: the number series (sequences sayac_<series>) moved up to what the sayaclar
+    // table says, after data was loaded with numbers of its own. Nothing on SQLite.
+    void syncCounters(Sql& sql);
 
 private:
     ThreadConnection* threadConnection();
+    void run(Mode mode, const std::function<void(Sql&)>& work);
     void begin(Sql& sql, Mode mode);
     void commit(Sql& sql);
     void rollback(Sql& sql) noexcept;
+    // True when this thread's open connection still answers.
+    bool alive();
+    // Closes and forgets this thread's connection (the next use opens a new one).
+    void dropConnection();
+    // The parts a database made by an older server lacks (the search index).
+    void upgradeSchema(Sql& sql);
 
     DatabaseOptions options_;
     QString prefix_; // connection names: prefix_ + thread number

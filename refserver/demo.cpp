@@ -865,7 +865,10 @@ private:
 
 bool fillDemoDatabase(Database& db, const DemoOptions& o, QString* error) {
     try {
-        db.transaction(Database::Mode::Write, [&](Sql& sql) { Generator(sql, o).run(); });
+        db.transaction(Database::Mode::Write, [&](Sql& sql) {
+            Generator(sql, o).run();
+            db.syncCounters(sql);
+        });
         // One large transaction leaves a log as big as the data; fold it back into the file.
         if (db.isSqlite()) Sql(db.connection()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         return true;

@@ -78,8 +78,11 @@ int main(int argc, char** argv) {
     QCommandLineOption bindOpt(QStringLiteral("bind"), QStringLiteral("Dinlenecek adres (127.0.0.1)."),
                                QStringLiteral("adres"), QStringLiteral("127.0.0.1"));
     QCommandLineOption quietOpt(QStringLiteral("quiet"), QStringLiteral("Çağrı günlüğünü yazma."));
-    QCommandLineOption dbOpt(QStringLiteral("db"), QStringLiteral("SQLite veritabanı dosyası (kolvera.db)."),
-                             QStringLiteral("dosya"), QStringLiteral("kolvera.db"));
+    QCommandLineOption dbOpt(QStringLiteral("db"),
+                             QStringLiteral("SQLite veritabanı dosyası (kolvera.db) ya da PostgreSQL adresi "
+                                            "(postgresql://kullanıcı@sunucu:kapı/veritabanı; PG* "
+                                            "değişkenleri de okunur)."),
+                             QStringLiteral("dosya|adres"), QStringLiteral("kolvera.db"));
     QCommandLineOption demoOpt(QStringLiteral("demo"),
                                QStringLiteral("Veritabanı yeni ya da boşsa tanıtım verisiyle doldur."));
     QCommandLineOption stockOpt(QStringLiteral("stock"),
@@ -159,15 +162,20 @@ int main(int argc, char** argv) {
     }
     o.log = !p.isSet(quietOpt);
 
-    DatabaseOptions dbo;
-    dbo.path = QFileInfo(p.value(dbOpt)).absoluteFilePath();
+    QString error;
+    const auto spec = DatabaseOptions::fromSpec(p.value(dbOpt), &error);
+    if (!spec) {
+        say(error);
+        return 2;
+    }
+    DatabaseOptions dbo = *spec;
+    if (!dbo.isPostgres()) dbo.path = QFileInfo(dbo.path).absoluteFilePath();
     AppSettings s;
     s.version = version;
     s.demoStrict = p.isSet(strictOpt);
     s.setupFile = p.value(setupOpt);
     auto ctx = std::make_shared<AppContext>(o, dbo, s);
 
-    QString error;
     if (!ctx->db.ensureSchema(&error)) {
         say(QStringLiteral("Veritabanı hazırlanamadı: %1").arg(error));
         return 1;
@@ -196,7 +204,7 @@ int main(int argc, char** argv) {
     say(QStringLiteral("kolvera-sunucu %1:%2 adresinde dinliyor (veritabanı %3)")
             .arg(o.bind.toString())
             .arg(server.port())
-            .arg(dbo.path));
+            .arg(dbo.describe()));
 
     std::unique_ptr<WebHost> web;
     if (webPort != 0) {

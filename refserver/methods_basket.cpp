@@ -1,6 +1,7 @@
 // The basket: SepetVer2, SepetEkle2, SepetGuncelle2, SepetSatirSil, SepetHepsiniSil,
 // SepetSecimGuncelle and the overdue warning CariVadeGunGecmismiBul.
 #include "handlers.h"
+#include "rowreader.h"
 
 #include <cmath>
 #include <optional>
@@ -70,7 +71,8 @@ const std::vector<Table::Col>& basketColumns() {
 void sepetVer2(ServerCall& c, Sql& sql) {
     const int carino = c.i32(0);
     requireCustomer(sql, carino);
-    QSqlQuery q = sql.exec(
+    RowReader q(
+        sql,
         QStringLiteral(
             "SELECT s.sec, s.tarih, s.sirano, 0, s.carino, s.tarih, 0, s.stokno, s.barkod, t.ureticikodu, "
             "t.finishkod, t.oemno, s.stokadi, s.miktar, s.birimfiyat, s.tutar, '', s.ind1, s.ind2, s.ind3, "
@@ -84,15 +86,19 @@ void sepetVer2(ServerCall& c, Sql& sql) {
             "WHERE s.carino = ? ORDER BY s.sirano"),
         {carino});
     Table t(basketColumns());
+    ColumnStore& store = *t.store();
     const int n = int(basketColumns().size());
-    QVariantList v;
-    while (q.next()) {
-        v.clear();
-        for (int i = 0; i < n; ++i)
-            v << q.value(i);
-        v[16] = rules::discountText({q.value(17).toDouble(), q.value(18).toDouble(), q.value(19).toDouble(),
-                                     q.value(n - 1).toDouble()});
-        t.row(v);
+    rules::DiscountTexts discounts;
+    for (qsizetype row = 0; q.next(); ++row) {
+        for (int i = 0; i < n; ++i) {
+            if (i == 16) // INDIRIMYAZI: the rates as the customer reads them
+                cells::appendText(
+                    store.columns[16], row,
+                    discounts.utf8({q.number(17), q.number(18), q.number(19), q.number(n - 1)}));
+            else
+                q.appendTo(i, store.columns[size_t(i)], row);
+        }
+        store.rowCount = row + 1;
     }
     c.result = t.value();
 }

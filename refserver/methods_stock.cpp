@@ -1,5 +1,6 @@
 // The catalogue: StokAraGetir, YenilerVer2, KampanyaliVer2.
 #include "handlers.h"
+#include "rowreader.h"
 
 using rules::Table;
 
@@ -83,26 +84,39 @@ constexpr int kMaxRows = 1000;
 
 // Rows of kStockSelect priced for one customer. In the campaign list FIYAT is the campaign
 // price and ESKIFIYAT the list price; elsewhere FIYAT is what goes into the basket.
-Table stockTable(QSqlQuery& q, const CustomerRates& rates) {
+Table stockTable(Sql& sql, const QString& select, const QVariantList& values, const CustomerRates& rates) {
+    RowReader q(sql, select, values);
     Table t(stockColumns());
-    QVariantList v;
-    while (q.next()) {
-        v.clear();
-        for (int i = 0; i <= 27; ++i)
-            v << q.value(i); // DURUM .. VERILENSIPARIS
-        const double list = q.value(28).toDouble();
-        const double camp = q.value(29).toDouble();
-        const int yeni = q.value(30).toInt();
-        const bool campaign = q.value(31).toInt() == 1 && camp > 0;
-        const double extra = q.value(32).toDouble();
+    ColumnStore& store = *t.store();
+    rules::DiscountTexts discounts;
+    auto put = [&](int col, qsizetype row, double v) {
+        cells::appendNumber(store.columns[size_t(col)], row, v);
+    };
+    for (qsizetype row = 0; q.next(); ++row) {
+        for (int i = 0; i <= 27; ++i) // DURUM .. VERILENSIPARIS
+            q.appendTo(i, store.columns[size_t(i)], row);
+        const double list = q.number(28);
+        const double camp = q.number(29);
+        const int yeni = int(q.integer(30));
+        const bool campaign = q.integer(31) == 1 && camp > 0;
+        const double extra = q.number(32);
         const double price = campaign ? camp : list;
-        const auto r = itemRates(rates, q.value(19).toString(), extra, campaign);
+        const auto r = itemRates(rates, QString::fromUtf8(q.utf8(19)), extra, campaign);
         const double net = rules::round2(double(rules::cascadeExact(price, r)));
         const double total = price > 0 ? rules::round2((1.0 - rules::cascade(1.0, r)) * 100.0) : 0.0;
-        v << list << (campaign ? camp : 0.0) << list << price << yeni << (campaign ? 1 : 0) << r[0] << r[1]
-          << r[2] << r[3] << total << rules::discountText(r) << net
-          << rules::vatInclusive(net, q.value(25).toDouble());
-        t.row(v);
+        put(28, row, list);
+        put(29, row, campaign ? camp : 0.0);
+        put(30, row, list);
+        put(31, row, price);
+        put(32, row, yeni);
+        put(33, row, campaign ? 1 : 0);
+        for (int k = 0; k < 4; ++k)
+            put(34 + k, row, r[size_t(k)]);
+        put(38, row, total);
+        cells::appendText(store.columns[39], row, discounts.utf8(r));
+        put(40, row, net);
+        put(41, row, rules::vatInclusive(net, q.number(25)));
+        store.rowCount = row + 1;
     }
     return t;
 }
@@ -114,13 +128,26 @@ CustomerRates ratesFor(Sql& sql, const Caller& who, int carino) {
     return customerRates(sql, carino);
 }
 
-void stokAraGetir(ServerCall& c, Sql& sql) {
-    const QString kod = c.str(0);
-    rules::checkLength(kod, 100, QStringLiteral("Arama metni"));
-    auto bilgi = c.record<TSonucBilgisi>(1);
-    const Caller who = authenticate(sql, bilgi.get());
-    const CustomerRates rates = ratesFor(sql, who, bilgi->CARINO());
-    const QStringList words = rules::searchWords(kod);
+QString ftsPhrase(const QString& word) {
+    return QLatin1Char('"') + QString(word).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// The items whose folded search key holds every word (each anywhere, blanks included as typed:
+// the words are the search text's blank-separated parts), in list order (highest state first,
+// then by code), at most kMaxRows. When the trigram index finds at most `indexedLimit` items,
+// those are fetched and sorted; with more, the words are common and walking the list order
+// finds the first page sooner. On SQLite words of two letters use the index too (through the
+// trigrams that start with them); on PostgreSQL, and for single letters, they are checked on the
+// walk. Words of three letters or more are looked up in the trigram
+// index (SQLite FTS5, PostgreSQL pg_trgm); the key itself is always checked with LIKE, so the
+// index only narrows the rows, never decides the answer.
+struct Select {
+    QString text;
+    QVariantList values;
+};
+
+Select searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
     QString where;
     QVariantList values;
     for (const QString& w : words) {
@@ -128,27 +155,142 @@ void stokAraGetir(ServerCall& c, Sql& sql) {
         where += QStringLiteral("arama_anahtari LIKE ? ESCAPE '!'");
         values << rules::likePattern(w);
     }
-    QSqlQuery q = sql.exec(kStockSelect + where +
-                               QStringLiteral(" ORDER BY durum DESC, finishkod LIMIT %1").arg(kMaxRows),
-                           values);
-    c.result = stockTable(q, rates).value();
+    const QString order = QStringLiteral(" ORDER BY durum DESC, finishkod LIMIT %1").arg(kMaxRows);
+    const Select walk{kStockSelect + where + order, values};
+    if (sql.isPostgres()) {
+        // pg_trgm answers LIKE '%word%' through its GIN index for words of three letters or more.
+        QVariantList longValues;
+        QString longWhere;
+        for (const QString& w : words) {
+            if (w.size() < 3) continue;
+            longWhere += longWhere.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" AND ");
+            longWhere += QStringLiteral("arama_anahtari LIKE ? ESCAPE '!'");
+            longValues << rules::likePattern(w);
+        }
+        auto set = [&](const char* setting) {
+            QSqlQuery(sql.db()).exec(QStringLiteral("SET LOCAL %1").arg(QLatin1String(setting)));
+        };
+        // Reading every match and sorting it would take the whole index; the walk along the list
+        // order stops at the first page.
+        set("enable_bitmapscan = off");
+        // One search is one core's work: parallel workers only take the others' cores.
+        set("max_parallel_workers_per_gather = 0");
+        const Select& pgWalk = walk;
+        if (longWhere.isEmpty()) return pgWalk; // the planner may still read the table once for a rare pair
+        // The items the index finds, read once through it: when they are few enough they go on
+        // as a list.
+        set("enable_bitmapscan = on");
+        set("enable_seqscan = off");
+        set("enable_indexscan = off");
+        QSqlQuery ids = sql.exec(
+            QStringLiteral("SELECT stokno FROM stoklar %1 LIMIT %2").arg(longWhere).arg(indexedLimit + 1),
+            longValues);
+        set("enable_indexscan = on");
+        set("enable_bitmapscan = off");
+        QByteArray list("{");
+        int found = 0;
+        while (ids.next()) {
+            if (++found > indexedLimit) break;
+            if (found > 1) list += ',';
+            list += QByteArray::number(ids.value(0).toLongLong());
+        }
+        ids.finish();
+        if (found > indexedLimit) return pgWalk; // common words: the first page lies near the start
+        list += '}';
+        return {kStockSelect + where + QStringLiteral(" AND stokno = ANY (CAST(? AS INTEGER[]))") + order,
+                values + QVariantList{QString::fromLatin1(list)}};
+    }
+
+    // SQLite: one FTS5 expression for all the words of two letters or more. A trigram phrase
+    // matches exactly where the word is a substring of the key, so only single letters are left
+    // for LIKE.
+    QStringList parts;
+    QString shortWhere;
+    QVariantList shortValues;
+    for (const QString& w : words) {
+        if (w.size() >= 3) {
+            parts << ftsPhrase(w);
+        } else if (w.size() == 2) {
+            // The trigrams that start with the two letters.
+            QString upper = w;
+            upper[1] = QChar(upper[1].unicode() + 1);
+            QSqlQuery t =
+                sql.exec(QStringLiteral("SELECT term FROM stok_arama_terimler WHERE term >= ? AND term < ?"),
+                         {w, upper});
+            QStringList any;
+            while (t.next())
+                any << ftsPhrase(t.value(0).toString());
+            t.finish();
+            if (any.isEmpty()) return {kStockSelect + QStringLiteral("WHERE 0 = 1"), {}}; // in no key
+            parts << QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        } else {
+            shortWhere += QStringLiteral(" AND arama_anahtari LIKE ? ESCAPE '!'");
+            shortValues << rules::likePattern(w);
+        }
+    }
+    if (parts.isEmpty()) return walk;
+    // The items the index finds, read once: when they are few enough they go on as a list.
+    RowReader ids(sql,
+                  QStringLiteral("SELECT rowid FROM stok_arama WHERE stok_arama MATCH ? LIMIT %1")
+                      .arg(indexedLimit + 1),
+                  {parts.join(QStringLiteral(" AND "))});
+    QByteArray list("[");
+    int found = 0;
+    while (ids.next()) {
+        if (++found > indexedLimit) return walk; // common words: the first page lies near the start
+        if (found > 1) list += ',';
+        list += QByteArray::number(ids.integer(0));
+    }
+    list += ']';
+    // The first page of those items in list order (from stoklar_no_sira alone when no single
+    // letter needs the key), then their rows.
+    QString select = kStockSelect;
+    select.replace(
+        QStringLiteral(" FROM stoklar "),
+        QStringLiteral(
+            " FROM (SELECT stokno AS k FROM (SELECT value AS r FROM json_each(?)) m CROSS JOIN stoklar %1 "
+            "ON stokno = m.r WHERE 1 = 1%2 ORDER BY durum DESC, finishkod LIMIT %3) top CROSS JOIN "
+            "stoklar ON stokno = top.k ")
+            .arg(shortWhere.isEmpty() ? QStringLiteral("INDEXED BY stoklar_no_sira") : QString(), shortWhere)
+            .arg(kMaxRows));
+    return {select + QStringLiteral(" ORDER BY durum DESC, finishkod"),
+            QVariantList{QString::fromLatin1(list)} + shortValues};
+}
+
+void stokAraGetir(ServerCall& c, Sql& sql) {
+    const QString kod = c.str(0);
+    rules::checkLength(kod, 100, QStringLiteral("Arama metni"));
+    auto bilgi = c.record<TSonucBilgisi>(1);
+    const Caller who = authenticate(sql, bilgi.get());
+    const CustomerRates rates = ratesFor(sql, who, bilgi->CARINO());
+    const int limit = appOf(c).db.options().indexedSearchLimit;
+    const Select s = searchStock(sql, rules::searchWords(kod),
+                                 limit > 0          ? limit
+                                 : sql.isPostgres() ? 5000
+                                                    : 20000);
+    c.result = stockTable(sql, s.text, s.values, rates).value();
 }
 
 void yenilerVer2(ServerCall& c, Sql& sql) {
     const int carino = c.i32(0);
     requireCustomer(sql, carino);
-    QSqlQuery q =
-        sql.exec(kStockSelect + QStringLiteral("WHERE yeni = 1 ORDER BY finishkod LIMIT %1").arg(kMaxRows));
-    c.result = stockTable(q, customerRates(sql, carino)).value();
+    c.result =
+        stockTable(sql,
+                   kStockSelect + QStringLiteral("WHERE yeni = 1 ORDER BY finishkod LIMIT %1").arg(kMaxRows),
+                   {}, customerRates(sql, carino))
+            .value();
 }
 
 void kampanyaliVer2(ServerCall& c, Sql& sql) {
     const int carino = c.i32(0);
     requireCustomer(sql, carino);
-    QSqlQuery q = sql.exec(
-        kStockSelect +
-        QStringLiteral("WHERE kampanya = 1 AND kampfiyat > 0 ORDER BY finishkod LIMIT %1").arg(kMaxRows));
-    c.result = stockTable(q, customerRates(sql, carino)).value();
+    c.result =
+        stockTable(sql,
+                   kStockSelect +
+                       QStringLiteral("WHERE kampanya = 1 AND kampfiyat > 0 ORDER BY finishkod LIMIT %1")
+                           .arg(kMaxRows),
+                   {}, customerRates(sql, carino))
+            .value();
 }
 
 } // namespace

@@ -124,6 +124,12 @@ QString discountText(const std::array<double, 4>& rates) {
     return parts.join(QLatin1Char('+'));
 }
 
+const QByteArray& DiscountTexts::utf8(const std::array<double, 4>& rates) {
+    auto it = seen_.find(rates);
+    if (it == seen_.end()) it = seen_.emplace(rates, discountText(rates).toUtf8()).first;
+    return it->second;
+}
+
 QString money(double x) {
     return QLocale(QLocale::Turkish, QLocale::Turkey).toString(round2(x), 'f', 2);
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <map>
 #include <memory>
 
 namespace rules {
@@ -44,6 +45,14 @@ double cascade(double price, const std::array<double, 4>& rates);
 long double cascadeExact(long double price, const std::array<double, 4>& rates);
 // "10+5": the rates above 0 joined by '+', written without needless decimals; empty when none.
 QString discountText(const std::array<double, 4>& rates);
+// discountText as UTF-8, made once per set of rates: the rows of one answer mostly share a few.
+class DiscountTexts {
+public:
+    const QByteArray& utf8(const std::array<double, 4>& rates);
+
+private:
+    std::map<std::array<double, 4>, QByteArray> seen_;
+};
 // Money as Turkish readers write it: 12.345,67.
 QString money(double x);
 

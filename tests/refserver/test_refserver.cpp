@@ -1,10 +1,12 @@
 // The reference server's contract, through the real proxy over loopback, against a small demo
 // database made for this run: the columns each screen relies on, the basket arithmetic, orders
 // from marked lines, balance edits, whole streams, logins, console scopes, refused input that
-// writes nothing, and concurrent writers.
+// writes nothing, and concurrent writers. With KOLVERA_TEST_DB=postgresql the same contract runs
+// on a PostgreSQL cluster the test starts for itself.
 #include "app.h"
 #include "basket/hesap.h"
 #include "demo.h"
+#include "pgcluster.h"
 #include "rules.h"
 #include "server/connection.h"
 #include "server/proxy.h"
@@ -69,7 +71,10 @@ class TestRefServer : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    QString dbPath;
+    const bool onPostgres = qEnvironmentVariable("KOLVERA_TEST_DB") == QLatin1String("postgresql");
+    std::unique_ptr<PgCluster> pg;
+    DatabaseOptions fixtureDb;
+    std::unique_ptr<DatabaseOptions> searchDb; // a larger catalogue, made on first use
     std::shared_ptr<AppContext> app;
     std::unique_ptr<ReferenceServer> server;
     std::unique_ptr<Connection> conn;
@@ -103,20 +108,36 @@ class TestRefServer : public QObject {
         return all;
     }
 
+    // A new demo database named `name` (a file beside the fixture, or a database in the cluster).
+    DatabaseOptions demoDatabase(const QString& name, DemoOptions o = DemoOptions::small()) {
+        o.today = kToday;
+        QString error;
+        DatabaseOptions dbo;
+        if (onPostgres) {
+            if (!pg->createDatabase(name, &error)) qFatal("%s", qPrintable(error));
+            dbo = pg->options(name);
+            Database db(dbo);
+            if (!db.ensureSchema(&error) || !fillDemoDatabase(db, o, &error)) qFatal("%s", qPrintable(error));
+        } else {
+            dbo.path = dir.filePath(name + QStringLiteral(".db"));
+            if (!createDemoDatabase(dbo.path, o, &error)) qFatal("%s", qPrintable(error));
+        }
+        return dbo;
+    }
+
 private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        dbPath = dir.filePath(QStringLiteral("fixture.db"));
-        DemoOptions o = DemoOptions::small();
-        o.today = kToday;
-        QString error;
-        QVERIFY2(createDemoDatabase(dbPath, o, &error), qPrintable(error));
+        if (onPostgres) {
+            pg = std::make_unique<PgCluster>();
+            QString error;
+            QVERIFY2(pg->start(QString(), &error, {QStringLiteral("fsync=off")}), qPrintable(error));
+        }
+        fixtureDb = demoDatabase(QStringLiteral("fixture"));
         ServerOptions so;
         so.port = 0;
         so.log = false;
-        DatabaseOptions dbo;
-        dbo.path = dbPath;
-        app = std::make_shared<AppContext>(so, dbo, AppSettings{});
+        app = std::make_shared<AppContext>(so, fixtureDb, AppSettings{});
         // One item priced for the arithmetic below.
         app->db.transaction(Database::Mode::Write, [](Sql& s) {
             s.exec(QStringLiteral("UPDATE stoklar SET listefiyat = 100, kdv = 18 WHERE stokno = 10001"));
@@ -131,16 +152,13 @@ private slots:
         p.reset();
         conn.reset();
         server.reset();
+        app.reset();
+        if (pg) pg->stop();
     }
 
     void demoDataIsDeterministic() {
-        auto digest = [&](const QString& path) {
-            DemoOptions o = DemoOptions::small();
-            o.today = kToday;
-            createDemoDatabase(path, o);
-            DatabaseOptions dbo;
-            dbo.path = path;
-            Database db(dbo);
+        auto digest = [&](const QString& name) {
+            Database db(demoDatabase(name));
             QCryptographicHash h(QCryptographicHash::Sha256);
             db.transaction(Database::Mode::Read, [&](Sql& s) {
                 for (const char* t : {"stoklar", "cariler", "sepet", "siparis_satirlari", "cari_hareketler",
@@ -153,7 +171,7 @@ private slots:
             });
             return h.result();
         };
-        QCOMPARE(digest(dir.filePath(QStringLiteral("a.db"))), digest(dir.filePath(QStringLiteral("b.db"))));
+        QCOMPARE(digest(QStringLiteral("a")), digest(QStringLiteral("b")));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM stoklar")), 60);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM cariler")), 6);
     }
@@ -471,6 +489,99 @@ private slots:
         });
     }
 
+    // The search through the trigram index gives what the plain rule gives: every folded word
+    // somewhere in the folded key, highest state first, then by code, at most 1000 items. Once
+    // with the index deciding, once with a limit so low that common words walk the list order.
+    void searchMatchesTheRule_data() {
+        QTest::addColumn<QString>("text");
+        for (const char* t : {"",
+                              "F",
+                              "FI",
+                              "ZZ",
+                              "LT",
+                              "9 f",
+                              "-",
+                              "bo ön",
+                              "filtre 1",
+                              "FIL",
+                              "filtre",
+                              "yağ filtresi",
+                              "YAG FILTRESI",
+                              "ön fren",
+                              "FREN DİSKİ",
+                              "BRE",
+                              "BOSCH",
+                              "0 986",
+                              "0986",
+                              "W 7",
+                              "XQZW",
+                              "filtre xyznothing",
+                              "%",
+                              "_",
+                              "!",
+                              "\"",
+                              "a b c",
+                              "ADET",
+                              "SET",
+                              "BALATA ARKA",
+                              "  çift   boşluk  "})
+            QTest::newRow(t) << QString::fromUtf8(t);
+    }
+    void searchMatchesTheRule() {
+        QFETCH(QString, text);
+        if (!searchDb) {
+            DemoOptions o = DemoOptions::small();
+            o.stockCount = 2500;
+            searchDb = std::make_unique<DatabaseOptions>(demoDatabase(QStringLiteral("search"), o));
+        }
+        struct Item {
+            int stokno, durum;
+            QString code, key;
+        };
+        std::vector<Item> items;
+        {
+            Database db(*searchDb);
+            db.transaction(Database::Mode::Read, [&](Sql& s) {
+                QSqlQuery q =
+                    s.exec(QStringLiteral("SELECT stokno, durum, finishkod, arama_anahtari FROM stoklar"));
+                while (q.next())
+                    items.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
+                                     q.value(3).toString()});
+            });
+        }
+        QVERIFY(items.size() == 2500);
+        const QStringList words = rules::searchWords(text);
+        std::vector<const Item*> expected;
+        for (const Item& it : items)
+            if (std::all_of(words.begin(), words.end(), [&](const QString& w) { return it.key.contains(w); }))
+                expected.push_back(&it);
+        std::sort(expected.begin(), expected.end(), [](const Item* a, const Item* b) {
+            return a->durum != b->durum ? a->durum > b->durum : a->code < b->code;
+        });
+        if (expected.size() > 1000) expected.resize(1000);
+        QList<int> want;
+        for (const Item* it : expected)
+            want << it->stokno;
+
+        for (int limit : {20000, 20}) {
+            ServerOptions so;
+            so.port = 0;
+            so.log = false;
+            DatabaseOptions dbo = *searchDb;
+            dbo.indexedSearchLimit = limit;
+            ReferenceServer srv(std::make_shared<AppContext>(so, dbo, AppSettings{}));
+            QVERIFY(srv.start());
+            auto c = connectTo(srv.port());
+            TServerMethods1Client sp(c.get());
+            auto who = sp.BuyukGetir(QLatin1String(demo::kDealerIdentity));
+            const auto t = sp.StokAraGetir(text, std::move(who));
+            QList<int> got;
+            for (qsizetype r = 0; r < t->rowCount; ++r)
+                got << int(num(t, r, "STOK_STOKNO"));
+            QCOMPARE(got, want);
+        }
+    }
+
     void basketArithmetic() {
         const int customer = 1001;
         auto rep = [&] { return sessionFor(demo::kRepresentativeIdentity, customer); };
@@ -514,6 +625,35 @@ private slots:
         QCOMPARE(p->SepetSatirSil(rep(), line, QStringLiteral("ABC-1-FILTRE")), 0);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM denetim")), audits + 1);
         QCOMPARE(rowWith(p->SepetVer2(customer), "SIRANO", line), -1);
+    }
+
+    // A line whose item left the catalogue still shows, with the item's columns empty (null),
+    // and the lines around it keep theirs.
+    void basketLineOfARemovedItem() {
+        const int customer = 1006;
+        app->db.transaction(Database::Mode::Write, [](Sql& s) {
+            s.exec(QStringLiteral("DELETE FROM sepet WHERE carino = 1006"));
+            for (int i = 0; i < 3; ++i)
+                s.exec(QStringLiteral(
+                           "INSERT INTO sepet (sirano, carino, stokno, barkod, stokadi, miktar, "
+                           "birimfiyat, kdv, ind1, ind2, ind3, ind4, tutar, indirimtutar, nettutar, "
+                           "vergitutari, netbirimfiyat, kampanya, sec, tarih, saat, veren_sirano, veren, "
+                           "aciklama) VALUES (?, 1006, ?, 'B', 'ESKİ', 1, 10, 20, 12.5, 0, 0, 0, 10, 1.25, "
+                           "8.75, 1.75, 8.75, 0, 1, 45000, '10:00:00', 2, 'MUDUR', '')"),
+                       {900001 + i, i == 1 ? 999999 : 10001 + i});
+        });
+        const auto t = p->SepetVer2(customer);
+        QCOMPARE(t->rowCount, 3);
+        const ColumnData& code = t->columns.at(size_t(col(t, "FINISHKOD")));
+        const ColumnData& state = t->columns.at(size_t(col(t, "DURUM")));
+        QVERIFY(code.isNull(1) && state.isNull(1));
+        QVERIFY(!code.isNull(0) && !code.isNull(2) && !state.isNull(2));
+        QVERIFY(!text(t, 2, "FINISHKOD").isEmpty());
+        QCOMPARE(text(t, 1, "STOKADI"), QStringLiteral("ESKİ"));
+        QCOMPARE(text(t, 1, "INDIRIMYAZI"), QStringLiteral("12,5"));
+        QCOMPARE(num(t, 1, "NETTUTAR"), 8.75);
+        app->db.transaction(Database::Mode::Write,
+                            [](Sql& s) { s.exec(QStringLiteral("DELETE FROM sepet WHERE carino = 1006")); });
     }
 
     void orderFromMarkedLines() {
@@ -739,8 +879,7 @@ private slots:
         ServerOptions so;
         so.port = 0;
         so.log = false;
-        DatabaseOptions dbo;
-        dbo.path = dbPath;
+        const DatabaseOptions dbo = fixtureDb;
         AppSettings st;
         st.demoStrict = true;
         st.version = 7;
