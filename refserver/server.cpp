@@ -140,6 +140,12 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx) {
                                         .arg(wire::kProtocolVersion)));
             return;
         }
+        ConnectionLogin login;
+        login.address = s.peerAddress().toString();
+        if (const QString refused = ctx->acceptHello(hello, login); !refused.isEmpty()) {
+            send(wire::errorMessage(refused));
+            return;
+        }
         send(wire::helloMessage(QStringLiteral("kolvera-sunucu"), QString()));
 
         for (;;) {
@@ -181,7 +187,7 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx) {
                 continue;
             }
             const QString name = QLatin1String(m->name);
-            ServerCall call{*m, {}, {}, {}, {}, {}, 0, ctx.get(), peer};
+            ServerCall call{*m, {}, {}, {}, {}, {}, 0, ctx.get(), peer, &login};
             QString error;
             try {
                 if (msg.params.size() != m->params.size())

@@ -2,7 +2,10 @@
 // The reference application server: a TCP listener on its own thread and one blocking
 // session per connection on a pool thread. Usable in-process (tests) and by kolvera-sunucu.
 
+#include "connectionlogin.h"
 #include "dispatcher.h"
+
+#include "wire/codec.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -28,6 +31,13 @@ public:
     explicit ServerContext(ServerOptions o)
         : options(std::move(o)) {}
     virtual ~ServerContext() = default;
+    // Checks the credentials of a connection's hello into `login`. An error text refuses the
+    // connection; wrong credentials only leave it unverified.
+    virtual QString acceptHello(const wire::Message& hello, ConnectionLogin& login) {
+        (void)hello;
+        (void)login;
+        return {};
+    }
     ServerOptions options;
     Dispatcher dispatcher;
     std::atomic<qint64> calls{0};

@@ -194,6 +194,9 @@ void Connection::open() {
     s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     auto hello = wire::helloMessage(QStringLiteral("kolvera 5"), params_.value(QLatin1String(kContext)));
+    hello.identity = params_.value(QLatin1String(kIdentity));
+    hello.user = params_.value(QLatin1String(kAuthUser));
+    hello.password = params_.value(QLatin1String(kAuthPassword));
     wire::Message answer;
     try {
         wire::writeFrame(s, wire::encodeMessage(hello));

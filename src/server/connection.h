@@ -38,6 +38,11 @@ public:
     static constexpr const char* kContext = "DatasnapContext";
     static constexpr const char* kProxyPort = "DSProxyPort";
     static constexpr const char* kFilters = "Filters";
+    // Who logs in: the user name and password typed in the login dialog and this computer's
+    // identity. The hello carries them; the server checks them once per connection.
+    static constexpr const char* kAuthUser = "DSAuthenticationUser";
+    static constexpr const char* kAuthPassword = "DSAuthenticationPassword";
+    static constexpr const char* kIdentity = "ComputerIdentity";
 
     // Connect time-out of one attempt; the connect routine makes up to 11 of them.
     static constexpr int kDefaultConnectTimeoutMs = 2000;
