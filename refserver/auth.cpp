@@ -259,3 +259,31 @@ void authorise(ServerCall& c, Sql& sql) {
             refuse(QStringLiteral("Bu bilgisayar bu kullanıcıya kayıtlı değil"));
     }
 }
+
+// --- stored passwords --------------------------------------------------------------------------
+
+int hashClearPasswords(Database& db, passwords::Cost cost) {
+    int n = 0;
+    db.transaction(Database::Mode::Write, [&](Sql& sql) {
+        QList<QPair<int, QString>> clear;
+        QSqlQuery q = sql.exec(QStringLiteral("SELECT sirano, sifre FROM kullanicilar"));
+        while (q.next())
+            if (!passwords::isHash(q.value(1).toString()))
+                clear.append({q.value(0).toInt(), q.value(1).toString()});
+        for (const auto& [sirano, password] : clear)
+            sql.exec(QStringLiteral("UPDATE kullanicilar SET sifre = ? WHERE sirano = ?"),
+                     {passwords::hash(password, cost), sirano});
+        n = int(clear.size());
+    });
+    return n;
+}
+
+bool setPassword(Database& db, const QString& user, const QString& password, passwords::Cost cost) {
+    const QString h = passwords::hash(password, cost);
+    bool found = false;
+    db.transaction(Database::Mode::Write, [&](Sql& sql) {
+        found = sql.exec(QStringLiteral("UPDATE kullanicilar SET sifre = ? WHERE adi = ?"), {h, user})
+                    .numRowsAffected() > 0;
+    });
+    return found;
+}

@@ -10,6 +10,7 @@
 
 #include "connectionlogin.h"
 #include "handlers.h"
+#include "passwords.h"
 
 // Checks the credentials a hello carried into `login` (verified, sirano, refusal).
 void verifyLogin(AppContext& app, ConnectionLogin& login);
@@ -23,3 +24,10 @@ void authorise(ServerCall& c, Sql& sql);
 // connection's own hello password when the connection logged in as that user on that
 // identity, otherwise the empty text (so the login's comparison fails).
 QString loginPasswordFor(const ServerCall& c, int sirano, const QString& identity);
+
+// Replaces every password still stored in clear (a database from before the hashes) by its
+// hash. Answers how many there were.
+int hashClearPasswords(Database& db, passwords::Cost cost = passwords::Cost::Moderate);
+// Sets the password of the user named `user`; false when there is no such user.
+bool setPassword(Database& db, const QString& user, const QString& password,
+                 passwords::Cost cost = passwords::Cost::Moderate);

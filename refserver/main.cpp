@@ -1,5 +1,6 @@
 // kolvera-sunucu: the reference application server and the distributor's web host.
 #include "app.h"
+#include "auth.h"
 #include "demo.h"
 #include "rules.h"
 #include "web/webhost.h"
@@ -7,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTextStream>
 #include <QTimer>
 
 #include <csignal>
@@ -103,8 +105,13 @@ int main(int argc, char** argv) {
         QStringLiteral("Bir bilgisayar kimliğini kullanıcıya bağla (KİMLİK=KULLANICI; "
                        "birden çok kez verilebilir)."),
         QStringLiteral("kimlik=kullanıcı"));
+    QCommandLineOption passwordOpt(
+        QStringLiteral("set-password"),
+        QStringLiteral("Kullanıcının şifresini değiştir ve çık (şifre KOLVERA_SIFRE ortam değişkeninden, "
+                       "yoksa standart girdinin ilk satırından okunur)."),
+        QStringLiteral("kullanıcı"));
     p.addOptions({portOpt, bindOpt, quietOpt, dbOpt, demoOpt, stockOpt, strictOpt, versionOpt, webOpt,
-                  setupOpt, bindIdOpt});
+                  setupOpt, bindIdOpt, passwordOpt});
     p.process(app);
 
     ServerOptions o;
@@ -147,6 +154,32 @@ int main(int argc, char** argv) {
     }
     for (const QString& binding : p.values(bindIdOpt))
         if (!bindIdentity(ctx->db, binding)) return 2;
+    try {
+        // Passwords of an older database are stored in clear: from now on only their hashes.
+        if (const int n = hashClearPasswords(ctx->db); n > 0)
+            say(QStringLiteral("%1 kullanıcının şifresi özetlenerek saklandı").arg(n));
+        if (p.isSet(passwordOpt)) {
+            const QString user = p.value(passwordOpt).trimmed().toUpper();
+            QString password = qEnvironmentVariable("KOLVERA_SIFRE");
+            if (!qEnvironmentVariableIsSet("KOLVERA_SIFRE")) {
+                QTextStream in(stdin);
+                password = in.readLine();
+            }
+            if (password.isEmpty()) {
+                say(QStringLiteral("Şifre verilmedi"));
+                return 2;
+            }
+            if (!setPassword(ctx->db, user, password)) {
+                say(QStringLiteral("Kullanıcı bulunamadı: %1").arg(user));
+                return 2;
+            }
+            say(QStringLiteral("%1 kullanıcısının şifresi değiştirildi").arg(user));
+            return 0;
+        }
+    } catch (const wire::Error& e) {
+        say(e.message());
+        return 1;
+    }
 
     ReferenceServer server(ctx);
     if (!server.start()) {

@@ -2,6 +2,7 @@
 // the calls refused before it, each user type against its own and a foreign customer, the
 // password that never leaves the server, and the slowing down of repeated wrong passwords.
 #include "app.h"
+#include "auth.h"
 #include "demo.h"
 #include "passwords.h"
 #include "server/connection.h"
@@ -229,6 +230,31 @@ private slots:
         manager->SetCARINO(1002);
         const QString e = errorOf([&] { p.SepetSayisi(manager->Kopya()); });
         QCOMPARE(e, QStringLiteral("Oturum bilgisi bu bağlantının kullanıcısına ait değil"));
+    }
+
+    // A database from before the hashes keeps working: its clear passwords are replaced by
+    // hashes, and a changed password takes effect at the next login.
+    void storedPasswordsChange() {
+        const QString id = QLatin1String(demo::kRepresentativeIdentity);
+        auto loginGives = [&](const QString& password) {
+            auto c = connectAs(server->port(), id, QStringLiteral("TEMSILCI"), password);
+            return TServerMethods1Client(c.get()).BuyukGetir(id)->SIFRE();
+        };
+        QCOMPARE(loginGives(kPw), kPw); // remembered as a recent login from here on
+        app->db.transaction(Database::Mode::Write, [](Sql& s) {
+            s.exec(QStringLiteral("UPDATE kullanicilar SET sifre = '4321' WHERE adi = 'TEMSILCI'"));
+        });
+        QVERIFY(loginGives(kPw).isEmpty()); // the stored text changed: the recent login is void
+        QVERIFY(loginGives(QStringLiteral("4321")).isEmpty()); // a clear text never verifies
+        QCOMPARE(hashClearPasswords(app->db, passwords::Cost::Interactive), 1);
+        QCOMPARE(hashClearPasswords(app->db, passwords::Cost::Interactive), 0);
+        QVERIFY(passwords::isHash(
+            value(QStringLiteral("SELECT sifre FROM kullanicilar WHERE adi = 'TEMSILCI'")).toString()));
+        QCOMPARE(loginGives(QStringLiteral("4321")), QStringLiteral("4321"));
+        QVERIFY(setPassword(app->db, QStringLiteral("TEMSILCI"), kPw, passwords::Cost::Interactive));
+        QVERIFY(!setPassword(app->db, QStringLiteral("YOK"), kPw, passwords::Cost::Interactive));
+        QVERIFY(loginGives(QStringLiteral("4321")).isEmpty());
+        QCOMPARE(loginGives(kPw), kPw);
     }
 
     // After five wrong passwords the identity is not checked for a while, even with the right
