@@ -6,6 +6,7 @@
 #include "web/webhost.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -110,8 +111,13 @@ int main(int argc, char** argv) {
         QStringLiteral("Kullanıcının şifresini değiştir ve çık (şifre KOLVERA_SIFRE ortam değişkeninden, "
                        "yoksa standart girdinin ilk satırından okunur)."),
         QStringLiteral("kullanıcı"));
+    QCommandLineOption certOpt(QStringLiteral("tls-cert"),
+                               QStringLiteral("TLS sertifikası (PEM; ardından ara sertifikalar gelebilir)."),
+                               QStringLiteral("dosya"));
+    QCommandLineOption keyOpt(QStringLiteral("tls-key"), QStringLiteral("TLS özel anahtarı (PEM)."),
+                              QStringLiteral("dosya"));
     p.addOptions({portOpt, bindOpt, quietOpt, dbOpt, demoOpt, stockOpt, strictOpt, versionOpt, webOpt,
-                  setupOpt, bindIdOpt, passwordOpt});
+                  setupOpt, bindIdOpt, passwordOpt, certOpt, keyOpt});
     p.process(app);
 
     ServerOptions o;
@@ -125,6 +131,33 @@ int main(int argc, char** argv) {
         return 2;
     }
     o.log = !p.isSet(quietOpt);
+    if (p.isSet(certOpt) != p.isSet(keyOpt)) {
+        say(QStringLiteral("--tls-cert ve --tls-key birlikte verilir"));
+        return 2;
+    }
+    if (p.isSet(certOpt)) {
+        const QList<QSslCertificate> chain = QSslCertificate::fromPath(p.value(certOpt), QSsl::Pem);
+        QFile keyFile(p.value(keyOpt));
+        if (chain.isEmpty()) {
+            say(QStringLiteral("TLS sertifikası okunamadı: %1").arg(p.value(certOpt)));
+            return 2;
+        }
+        if (!keyFile.open(QIODevice::ReadOnly)) {
+            say(QStringLiteral("TLS anahtarı okunamadı: %1").arg(p.value(keyOpt)));
+            return 2;
+        }
+        const QByteArray pem = keyFile.readAll();
+        for (QSsl::KeyAlgorithm a : {QSsl::Rsa, QSsl::Ec}) {
+            o.tlsKey = QSslKey(pem, a, QSsl::Pem);
+            if (!o.tlsKey.isNull()) break;
+        }
+        if (o.tlsKey.isNull()) {
+            say(QStringLiteral("TLS anahtarı okunamadı: %1").arg(p.value(keyOpt)));
+            return 2;
+        }
+        o.tlsCertificate = chain.first();
+        o.tlsChain = chain.mid(1);
+    }
 
     DatabaseOptions dbo;
     dbo.path = QFileInfo(p.value(dbOpt)).absoluteFilePath();

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSemaphore>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -106,11 +107,25 @@ void sendAnswer(QTcpSocket& s, ServerCall& call, int timeoutMs) {
     flush();
 }
 
+// Completes the TLS handshake when the server has a certificate; a peer that does not speak
+// TLS (or gives up) is dropped. True when the connection may go on.
+bool startTls(QSslSocket& s, const ServerOptions& o) {
+    if (o.tlsCertificate.isNull()) return true;
+    s.setLocalCertificateChain(QList<QSslCertificate>{o.tlsCertificate} + o.tlsChain);
+    s.setPrivateKey(o.tlsKey);
+    s.setPeerVerifyMode(QSslSocket::VerifyNone); // clients prove themselves by their login
+    s.startServerEncryption();
+    if (s.waitForEncrypted(15000)) return true;
+    s.abort();
+    return false;
+}
+
 } // namespace
 
 void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx) {
-    QTcpSocket s;
+    QSslSocket s;
     if (!s.setSocketDescriptor(fd)) return;
+    if (!startTls(s, ctx->options)) return;
     s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     ++ctx->openConnections;
     struct Leave {

@@ -8,6 +8,8 @@
 #include "wire/codec.h"
 
 #include <QHostAddress>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 
 #include <atomic>
@@ -23,6 +25,11 @@ struct ServerOptions {
     int idleTimeoutMs = 10 * 60 * 1000; // a silent connection is closed after this
     int maxConnections = 512;
     bool log = true; // one line per call on standard error
+    // TLS: with a certificate every connection must first complete a TLS handshake; without
+    // one the server speaks plain TCP.
+    QSslCertificate tlsCertificate;
+    QList<QSslCertificate> tlsChain; // intermediate certificates sent with it
+    QSslKey tlsKey;
 };
 
 // What every session of one server shares: the method table and its settings.

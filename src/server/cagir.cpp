@@ -1,7 +1,8 @@
 // kolvera-cagir: calls one method of the application server and prints the answer as JSON.
 //
 //   kolvera-cagir [--host H] [--port P] [--stream-out FILE]
-//                 [--kimlik ID --kullanici USER [--sifre-dosyasi FILE]] METHOD [PARAM ...]
+//                 [--kimlik ID --kullanici USER [--sifre-dosyasi FILE]]
+//                 [--tls] [--tls-ca CA.pem | --tls-parmakizi SHA256] METHOD [PARAM ...]
 //
 // With --kimlik and --kullanici the connection logs in as that user; the password comes from
 // the file of --sifre-dosyasi (its first line), else from the environment variable
@@ -32,7 +33,8 @@ int usage(const QString& why) {
     std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
     std::fprintf(stderr,
                  "Kullanım: kolvera-cagir [--host H] [--port P] [--stream-out DOSYA] [--kimlik KİMLİK "
-                 "--kullanici KULLANICI [--sifre-dosyasi DOSYA]] METOT [PARAMETRE ...]\n"
+                 "--kullanici KULLANICI [--sifre-dosyasi DOSYA]] [--tls] [--tls-ca CA.pem | --tls-parmakizi "
+                 "SHA256] METOT [PARAMETRE ...]\n"
                  "Şifre: --sifre-dosyasi, yoksa KOLVERA_SIFRE ortam değişkeni, yoksa sorulur.\n");
     return 3;
 }
@@ -198,8 +200,14 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     QString host = QStringLiteral("127.0.0.1"), port = QStringLiteral("9090"), streamOut;
     QString identity, user, passwordFile;
+    bool tls = false;
+    QString tlsCa, tlsPin;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString opt = args.takeFirst();
+        if (opt == QLatin1String("--tls")) {
+            tls = true;
+            continue;
+        }
         if (args.isEmpty()) return usage(QStringLiteral("%1 bir değer ister").arg(opt));
         if (opt == QLatin1String("--host"))
             host = args.takeFirst();
@@ -213,6 +221,10 @@ int main(int argc, char** argv) {
             user = args.takeFirst();
         else if (opt == QLatin1String("--sifre-dosyasi"))
             passwordFile = args.takeFirst();
+        else if (opt == QLatin1String("--tls-ca"))
+            tlsCa = args.takeFirst();
+        else if (opt == QLatin1String("--tls-parmakizi"))
+            tlsPin = args.takeFirst();
         else if (opt == QLatin1String("--sifre"))
             return usage(
                 QStringLiteral("Şifre komut satırında verilmez: --sifre-dosyasi, KOLVERA_SIFRE ya da "
@@ -250,6 +262,11 @@ int main(int argc, char** argv) {
     Connection c;
     c.params()[QLatin1String(Connection::kHostName)] = host;
     c.params()[QLatin1String(Connection::kPort)] = port;
+    if (tls || !tlsCa.isEmpty() || !tlsPin.isEmpty()) {
+        c.params()[QLatin1String(Connection::kTls)] = QStringLiteral("1");
+        c.params()[QLatin1String(Connection::kTlsCaFile)] = tlsCa;
+        c.params()[QLatin1String(Connection::kTlsFingerprint)] = tlsPin;
+    }
     if (identity.isEmpty() != user.isEmpty())
         return usage(QStringLiteral("--kimlik ve --kullanici birlikte verilir"));
     if (!user.isEmpty()) {

@@ -8,6 +8,10 @@
 #include "server/connection.h"
 #include "server/proxy.h"
 
+#include <QDir>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -255,6 +259,110 @@ private slots:
         QVERIFY(!setPassword(app->db, QStringLiteral("YOK"), kPw, passwords::Cost::Interactive));
         QVERIFY(loginGives(QStringLiteral("4321")).isEmpty());
         QCOMPARE(loginGives(kPw), kPw);
+    }
+
+    // TLS with a CA and a server certificate made here: the client checks the server against
+    // the CA or a pinned fingerprint and never falls back to plain TCP.
+    void tls_data() {
+        QTest::addColumn<QString>("client"); // ca, pin, wrong pin, other ca, plain, tls to plain
+        QTest::addColumn<QString>("error");  // start of the error text; empty = works
+        QTest::newRow("CA file") << "ca"
+                                 << "";
+        QTest::newRow("pinned fingerprint") << "pin"
+                                            << "";
+        QTest::newRow("wrong fingerprint") << "wrong pin"
+                                           << "Sunucunun sertifikası beklenen sertifika değil";
+        QTest::newRow("certificate of another CA") << "other ca"
+                                                   << "Sunucuyla güvenli bağlantı kurulamadı";
+        QTest::newRow("plain TCP to the TLS port") << "plain"
+                                                   << "";
+        QTest::newRow("TLS to a plain port") << "tls to plain"
+                                             << "Sunucuyla güvenli bağlantı kurulamadı";
+    }
+
+    void tls() {
+        QFETCH(QString, client);
+        QFETCH(QString, error);
+        const QString d = dir.filePath(QStringLiteral("tls"));
+        QDir().mkpath(d);
+        auto openssl = [&](const QStringList& args) {
+            QProcess p;
+            p.setWorkingDirectory(d);
+            p.start(QStringLiteral("openssl"), args);
+            return p.waitForFinished(30000) && p.exitCode() == 0;
+        };
+        const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        if (!QFile::exists(d + QStringLiteral("/srv.pem"))) {
+            for (const char* ca : {"ca", "other"})
+                QVERIFY(
+                    openssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec +
+                            QStringList{QStringLiteral("-keyout"), QLatin1String(ca) + QStringLiteral(".key"),
+                                        QStringLiteral("-out"), QLatin1String(ca) + QStringLiteral(".pem"),
+                                        QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                                        QStringLiteral("/CN=Kolvera Test CA ") + QLatin1String(ca)}));
+            QVERIFY(openssl(QStringList{QStringLiteral("req")} + ec +
+                            QStringList{QStringLiteral("-keyout"), QStringLiteral("srv.key"),
+                                        QStringLiteral("-out"), QStringLiteral("srv.csr"),
+                                        QStringLiteral("-subj"), QStringLiteral("/CN=localhost")}));
+            QFile ext(d + QStringLiteral("/ext.cnf"));
+            QVERIFY(ext.open(QIODevice::WriteOnly));
+            ext.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n");
+            ext.close();
+            QVERIFY(openssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                             QStringLiteral("srv.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                             QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                             QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"),
+                             QStringLiteral("-extfile"), QStringLiteral("ext.cnf"), QStringLiteral("-out"),
+                             QStringLiteral("srv.pem")}));
+        }
+        const QList<QSslCertificate> cert = QSslCertificate::fromPath(d + QStringLiteral("/srv.pem"));
+        QFile keyFile(d + QStringLiteral("/srv.key"));
+        QVERIFY(cert.size() == 1 && keyFile.open(QIODevice::ReadOnly));
+
+        ServerOptions so = app->options;
+        so.port = 0;
+        if (client != QLatin1String("tls to plain")) {
+            so.tlsCertificate = cert.first();
+            so.tlsKey = QSslKey(keyFile.readAll(), QSsl::Ec);
+            QVERIFY(!so.tlsKey.isNull());
+        }
+        ReferenceServer tlsServer(std::make_shared<AppContext>(so, app->db.options(), app->settings));
+        QVERIFY(tlsServer.start());
+
+        Connection c;
+        c.params()[QLatin1String(Connection::kHostName)] = QStringLiteral("127.0.0.1");
+        c.params()[QLatin1String(Connection::kPort)] = QString::number(tlsServer.port());
+        c.params()[QLatin1String(Connection::kIdentity)] = QLatin1String(demo::kDealerIdentity);
+        c.params()[QLatin1String(Connection::kAuthUser)] = QStringLiteral("BAYI");
+        c.params()[QLatin1String(Connection::kAuthPassword)] = kPw;
+        if (client != QLatin1String("plain"))
+            c.params()[QLatin1String(Connection::kTls)] = QStringLiteral("1");
+        const QString fingerprint =
+            QString::fromLatin1(cert.first().digest(QCryptographicHash::Sha256).toHex(':'));
+        if (client == QLatin1String("ca") || client == QLatin1String("tls to plain"))
+            c.params()[QLatin1String(Connection::kTlsCaFile)] = d + QStringLiteral("/ca.pem");
+        else if (client == QLatin1String("other ca"))
+            c.params()[QLatin1String(Connection::kTlsCaFile)] = d + QStringLiteral("/other.pem");
+        else if (client == QLatin1String("pin"))
+            c.params()[QLatin1String(Connection::kTlsFingerprint)] = fingerprint.toUpper();
+        else if (client == QLatin1String("wrong pin"))
+            c.params()[QLatin1String(Connection::kTlsFingerprint)] = QString(fingerprint).replace(0, 2, "00");
+        QString got;
+        try {
+            c.open();
+            got = TServerMethods1Client(&c).BuyukGetir(QLatin1String(demo::kDealerIdentity))->SIFRE() == kPw
+                      ? QString()
+                      : QStringLiteral("no login");
+        } catch (const wire::Error& e) {
+            got = e.message();
+        }
+        if (client == QLatin1String("plain"))
+            QVERIFY2(!got.isEmpty(), "plain TCP must not reach a TLS server"); // the server drops it
+        else if (error.isEmpty())
+            QVERIFY2(got.isEmpty(), qPrintable(got));
+        else
+            QVERIFY2(got.startsWith(error), qPrintable(got));
     }
 
     // After five wrong passwords the identity is not checked for a while, even with the right
