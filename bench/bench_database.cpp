@@ -52,6 +52,10 @@ std::unique_ptr<Connection> open(quint16 port) {
     auto c = std::make_unique<Connection>();
     c->params()[QLatin1String(Connection::kHostName)] = QStringLiteral("127.0.0.1");
     c->params()[QLatin1String(Connection::kPort)] = QString::number(port);
+    // Logged in as the demo manager, who may write every customer's basket.
+    c->params()[QLatin1String(Connection::kIdentity)] = QLatin1String(demo::kManagerIdentity);
+    c->params()[QLatin1String(Connection::kAuthUser)] = QStringLiteral("MUDUR");
+    c->params()[QLatin1String(Connection::kAuthPassword)] = QLatin1String(demo::kPassword);
     c->setReadTimeout(60000);
     c->open();
     return c;

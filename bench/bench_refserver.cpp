@@ -110,10 +110,14 @@ struct Fixture {
     }
 };
 
-std::unique_ptr<Connection> open(quint16 port) {
+// A connection logged in as the demo user of `identity` ("DEMO-MUDUR" as MUDUR).
+std::unique_ptr<Connection> open(quint16 port, const char* identity = demo::kManagerIdentity) {
     auto c = std::make_unique<Connection>();
     c->params()[QLatin1String(Connection::kHostName)] = QStringLiteral("127.0.0.1");
     c->params()[QLatin1String(Connection::kPort)] = QString::number(port);
+    c->params()[QLatin1String(Connection::kIdentity)] = QLatin1String(identity);
+    c->params()[QLatin1String(Connection::kAuthUser)] = QLatin1String(identity).mid(5);
+    c->params()[QLatin1String(Connection::kAuthPassword)] = QLatin1String(demo::kPassword);
     c->open();
     return c;
 }
@@ -231,15 +235,21 @@ void BM_StockSearchCommonWord(benchmark::State& state) {
     const wire::Method* m = wire::findMethod(u"StokAraGetir");
     const Handler* h = f.app->dispatcher.find(*m);
     QByteArray session;
+    // The handler runs as on a connection that logged in as the dealer.
+    ConnectionLogin login;
+    login.identity = QLatin1String(demo::kDealerIdentity);
+    login.verified = true;
     {
-        auto c = open(f.server->port());
+        auto c = open(f.server->port(), demo::kDealerIdentity);
         auto s = TServerMethods1Client(c.get()).BuyukGetir(QLatin1String(demo::kDealerIdentity));
         session = s->toJson();
+        login.sirano = s->Sirano();
     }
     qsizetype rows = 0;
     for (auto _ : state) {
         ServerCall call{
-            *m, {QStringLiteral("FILTRE"), wire::JsonText{session}}, {}, {}, {}, {}, 0, f.app.get(), {}};
+            *m,    {QStringLiteral("FILTRE"), wire::JsonText{session}}, {}, {}, {}, {}, 0, f.app.get(), {},
+            &login};
         (*h)(call);
         rows = std::get<wire::TablePtr>(call.result)->rowCount;
     }

@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "auth.h"
 #include "handlers.h"
 
 AppContext::AppContext(ServerOptions o, DatabaseOptions dbo, AppSettings s)
@@ -27,7 +28,10 @@ AppContext& appOf(ServerCall& c) {
 namespace {
 void addTx(Dispatcher& d, const char* name, Database::Mode mode, DbHandler h) {
     d.add(name, [mode, h = std::move(h)](ServerCall& c) {
-        appOf(c).db.transaction(mode, [&](Sql& sql) { h(c, sql); });
+        appOf(c).db.transaction(mode, [&](Sql& sql) {
+            authorise(c, sql);
+            h(c, sql);
+        });
     });
 }
 } // namespace
@@ -129,6 +133,7 @@ void addPlain(Dispatcher& d, const char* name, DbHandler h) {
     d.add(name, [h = std::move(h)](ServerCall& c) {
         Sql sql = appOf(c).db.sql();
         try {
+            authorise(c, sql);
             h(c, sql);
         } catch (...) {
             sql.finishAll();

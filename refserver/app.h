@@ -4,6 +4,7 @@
 
 #include "database.h"
 #include "server.h"
+#include "throttle.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,6 +25,11 @@ public:
     AppContext(ServerOptions o, DatabaseOptions dbo, AppSettings s);
     AppSettings settings;
     Database db;
+    LoginThrottle throttle;
+    RecentLogins recentLogins;
+
+    // Checks the hello's identity, user name and password (auth.cpp).
+    QString acceptHello(const wire::Message& hello, ConnectionLogin& login) override;
 };
 
 // Registers the handlers of all methods the client calls.

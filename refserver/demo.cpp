@@ -1,6 +1,7 @@
 #include "demo.h"
 
 #include "database.h"
+#include "passwords.h"
 #include "rules.h"
 
 #include <QBuffer>
@@ -317,16 +318,20 @@ private:
                QStringLiteral("selin.kara@kolvera.com.tr")});
         Inserter u(sql_, insertInto("kullanicilar",
                                     "sirano, adi, sifre, musteritipi, aktif, carino, satici_no, mail"));
-        const QString pw = QString::fromLatin1(demo::kPassword);
+        // Each user's own salted hash of the demo password.
+        auto pw = [] {
+            return passwords::hash(QString::fromLatin1(demo::kPassword), passwords::Cost::Interactive);
+        };
         const int first = 1001;
         const int n = o_.customerCount;
-        u.row({1, QStringLiteral("TEMSILCI"), pw, 1, 1, 0, 1, QStringLiteral("ahmet.yilmaz@kolvera.com.tr")});
-        u.row({2, QStringLiteral("MUDUR"), pw, 2, 1, 0, 2, QStringLiteral("selin.kara@kolvera.com.tr")});
         u.row(
-            {3, QStringLiteral("BAYI"), pw, 3, 1, first, 0, QStringLiteral("siparis@yildizotoyedek.com.tr")});
-        u.row({4, QStringLiteral("USTA"), pw, 4, 1, n > 1 ? first + 1 : first, 0,
+            {1, QStringLiteral("TEMSILCI"), pw(), 1, 1, 0, 1, QStringLiteral("ahmet.yilmaz@kolvera.com.tr")});
+        u.row({2, QStringLiteral("MUDUR"), pw(), 2, 1, 0, 2, QStringLiteral("selin.kara@kolvera.com.tr")});
+        u.row({3, QStringLiteral("BAYI"), pw(), 3, 1, first, 0,
+               QStringLiteral("siparis@yildizotoyedek.com.tr")});
+        u.row({4, QStringLiteral("USTA"), pw(), 4, 1, n > 1 ? first + 1 : first, 0,
                QStringLiteral("usta@oztürkoto.com.tr")});
-        u.row({5, QStringLiteral("PASIF"), pw, 3, 0, n > 2 ? first + 2 : first, 0, QString()});
+        u.row({5, QStringLiteral("PASIF"), pw(), 3, 0, n > 2 ? first + 2 : first, 0, QString()});
         Inserter b(sql_, insertInto("bilgisayarlar", "bilgisayarid, kullanici, kayit_tarihi"));
         const char* ids[] = {demo::kRepresentativeIdentity, demo::kManagerIdentity, demo::kDealerIdentity,
                              demo::kWorkshopIdentity, demo::kInactiveIdentity};

@@ -17,6 +17,7 @@
 #include <vector>
 
 class ServerContext;
+struct ConnectionLogin;
 
 // One call as a handler sees it: parameters already checked against the catalogue.
 struct ServerCall {
@@ -30,6 +31,7 @@ struct ServerCall {
     qint64 streamDeviceSize = 0;
     ServerContext* context = nullptr;
     QString peer;
+    ConnectionLogin* login = nullptr; // the connection's login (nullptr outside a connection)
 
     QString str(int i) const;
     qint32 i32(int i) const;

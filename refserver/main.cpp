@@ -1,12 +1,15 @@
 // kolvera-sunucu: the reference application server and the distributor's web host.
 #include "app.h"
+#include "auth.h"
 #include "demo.h"
 #include "rules.h"
 #include "web/webhost.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTextStream>
 #include <QTimer>
 
 #include <csignal>
@@ -131,9 +134,19 @@ int main(int argc, char** argv) {
     QCommandLineOption idleOpt(QStringLiteral("idle-timeout"),
                                QStringLiteral("Çağrısız bekleyen bağlantının kapanma süresi, saniye (600)."),
                                QStringLiteral("saniye"), QStringLiteral("600"));
-    p.addOptions({portOpt, bindOpt, quietOpt, dbOpt, demoOpt, stockOpt, strictOpt, versionOpt, webOpt,
-                  setupOpt, bindIdOpt, maxConnOpt, perAddressOpt, budgetOpt, helloOpt, frameOpt, writeOpt,
-                  idleOpt});
+    QCommandLineOption passwordOpt(
+        QStringLiteral("set-password"),
+        QStringLiteral("Kullanıcının şifresini değiştir ve çık (şifre KOLVERA_SIFRE ortam değişkeninden, "
+                       "yoksa standart girdinin ilk satırından okunur)."),
+        QStringLiteral("kullanıcı"));
+    QCommandLineOption certOpt(QStringLiteral("tls-cert"),
+                               QStringLiteral("TLS sertifikası (PEM; ardından ara sertifikalar gelebilir)."),
+                               QStringLiteral("dosya"));
+    QCommandLineOption keyOpt(QStringLiteral("tls-key"), QStringLiteral("TLS özel anahtarı (PEM)."),
+                              QStringLiteral("dosya"));
+    p.addOptions({portOpt,    bindOpt,  quietOpt, dbOpt,     demoOpt,     stockOpt,      strictOpt,
+                  versionOpt, webOpt,   setupOpt, bindIdOpt, maxConnOpt,  perAddressOpt, budgetOpt,
+                  helloOpt,   frameOpt, writeOpt, idleOpt,   passwordOpt, certOpt,       keyOpt});
     p.process(app);
 
     ServerOptions o;
@@ -161,6 +174,33 @@ int main(int argc, char** argv) {
         return 2;
     }
     o.log = !p.isSet(quietOpt);
+    if (p.isSet(certOpt) != p.isSet(keyOpt)) {
+        say(QStringLiteral("--tls-cert ve --tls-key birlikte verilir"));
+        return 2;
+    }
+    if (p.isSet(certOpt)) {
+        const QList<QSslCertificate> chain = QSslCertificate::fromPath(p.value(certOpt), QSsl::Pem);
+        QFile keyFile(p.value(keyOpt));
+        if (chain.isEmpty()) {
+            say(QStringLiteral("TLS sertifikası okunamadı: %1").arg(p.value(certOpt)));
+            return 2;
+        }
+        if (!keyFile.open(QIODevice::ReadOnly)) {
+            say(QStringLiteral("TLS anahtarı okunamadı: %1").arg(p.value(keyOpt)));
+            return 2;
+        }
+        const QByteArray pem = keyFile.readAll();
+        for (QSsl::KeyAlgorithm a : {QSsl::Rsa, QSsl::Ec}) {
+            o.tlsKey = QSslKey(pem, a, QSsl::Pem);
+            if (!o.tlsKey.isNull()) break;
+        }
+        if (o.tlsKey.isNull()) {
+            say(QStringLiteral("TLS anahtarı okunamadı: %1").arg(p.value(keyOpt)));
+            return 2;
+        }
+        o.tlsCertificate = chain.first();
+        o.tlsChain = chain.mid(1);
+    }
 
     QString error;
     const auto spec = DatabaseOptions::fromSpec(p.value(dbOpt), &error);
@@ -195,6 +235,32 @@ int main(int argc, char** argv) {
     }
     for (const QString& binding : p.values(bindIdOpt))
         if (!bindIdentity(ctx->db, binding)) return 2;
+    try {
+        // Passwords of an older database are stored in clear: from now on only their hashes.
+        if (const int n = hashClearPasswords(ctx->db); n > 0)
+            say(QStringLiteral("%1 kullanıcının şifresi özetlenerek saklandı").arg(n));
+        if (p.isSet(passwordOpt)) {
+            const QString user = p.value(passwordOpt).trimmed().toUpper();
+            QString password = qEnvironmentVariable("KOLVERA_SIFRE");
+            if (!qEnvironmentVariableIsSet("KOLVERA_SIFRE")) {
+                QTextStream in(stdin);
+                password = in.readLine();
+            }
+            if (password.isEmpty()) {
+                say(QStringLiteral("Şifre verilmedi"));
+                return 2;
+            }
+            if (!setPassword(ctx->db, user, password)) {
+                say(QStringLiteral("Kullanıcı bulunamadı: %1").arg(user));
+                return 2;
+            }
+            say(QStringLiteral("%1 kullanıcısının şifresi değiştirildi").arg(user));
+            return 0;
+        }
+    } catch (const wire::Error& e) {
+        say(e.message());
+        return 1;
+    }
 
     ReferenceServer server(ctx);
     if (!server.start()) {

@@ -1,4 +1,5 @@
 // Login and account details: BuyukGetir, MobilCariBilgisiGetir.
+#include "auth.h"
 #include "handlers.h"
 #include "session/mobilstokunit.h"
 
@@ -27,8 +28,11 @@ void buyukGetir(ServerCall& c, Sql& sql) {
     QVariant user =
         sql.scalar(QStringLiteral("SELECT kullanici FROM bilgisayarlar WHERE bilgisayarid = ?"), {id});
     if (!user.isValid() && sql.setting(QStringLiteral("demo")) == QLatin1String("1") &&
-        !app.settings.demoStrict && bindToDemoDealer(sql, id))
+        !app.settings.demoStrict && bindToDemoDealer(sql, id)) {
         user = sql.scalar(QStringLiteral("SELECT kullanici FROM bilgisayarlar WHERE bilgisayarid = ?"), {id});
+        // The hello came before the binding: its credentials are checked again now.
+        if (c.login && !c.login->verified && c.login->identity == id) verifyLoginIn(app, sql, *c.login);
+    }
     if (!user.isValid()) {
         c.result = wire::JsonText{r.toJson()};
         return;
@@ -47,7 +51,9 @@ void buyukGetir(ServerCall& c, Sql& sql) {
     r.SetVarmi(true);
     r.SetSirano(q.value(0).toInt());
     r.SetADI(q.value(1).toString());
-    r.SetSIFRE(q.value(2).toString());
+    // Never the stored hash: the password of this connection's own login, when it logged in as
+    // this user, so that the login's comparison succeeds exactly then.
+    r.SetSIFRE(loginPasswordFor(c, q.value(0).toInt(), id));
     r.SetMusteriTipi(type);
     r.SetAKTIF(q.value(4).toInt());
     r.SetKullanicimail(q.value(7).toString());
@@ -83,7 +89,7 @@ void mobilCariBilgisiGetir(ServerCall& c, Sql& sql) {
     TMobilCariBilgisi m;
     m.SetBILGISAYARID(id);
     m.SetKULLANICIADI(u.value(0).toString());
-    m.SetSIFRE(u.value(1).toString());
+    // The password is never given out (it is stored only as a hash).
     m.SetMAIL(u.value(2).toString());
     int carino = u.value(3).toInt();
     int satici = u.value(4).toInt();

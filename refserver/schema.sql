@@ -66,7 +66,7 @@ CREATE INDEX cariler_satici ON cariler (satici_no);
 CREATE TABLE kullanicilar (
     sirano INTEGER NOT NULL PRIMARY KEY,
     adi VARCHAR(30) NOT NULL,
-    sifre VARCHAR(30) NOT NULL,
+    sifre VARCHAR(128) NOT NULL, -- Argon2id hash text (crypto_pwhash_str), never the password
     musteritipi INTEGER NOT NULL,
     aktif INTEGER NOT NULL,
     carino INTEGER NOT NULL,

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSemaphore>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -153,7 +154,28 @@ private:
 // receive to arrive and one send to answer, as a plain blocking echo does. Bytes are taken from the
 // kernel only as a frame asks for them (at most kLargeFrame ahead), so a session that waits for
 // room in the memory budget leaves what its client pushes in the kernel.
-class SessionSocket : public QIODevice {
+// What a session reads its calls from and writes its answers to: the plain socket below, or the
+// same connection under TLS.
+class SessionIo : public QIODevice {
+public:
+    bool isSequential() const override { return true; }
+    virtual bool connected() const = 0;
+    // "ip:port" of the peer, as the log shows it; and the address alone.
+    virtual QString peer() const = 0;
+    virtual QString peerIp() const = 0;
+    // Writes all of `data`, waiting at most timeoutMs whenever the peer does not take bytes.
+    virtual void sendAll(const char* data, qint64 size, int timeoutMs) = 0;
+    // A buffer for putting a small frame together, kept from call to call.
+    QByteArray& scratch() { return scratch_; }
+
+protected:
+    qint64 writeData(const char*, qint64) override { return -1; } // answers go through sendAll
+
+private:
+    QByteArray scratch_;
+};
+
+class SessionSocket : public SessionIo {
     static constexpr qsizetype kSmallBuffer = 4096;
 
 public:
@@ -172,14 +194,15 @@ public:
     SessionSocket(const SessionSocket&) = delete;
     SessionSocket& operator=(const SessionSocket&) = delete;
 
-    bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return end_ - pos_; }
-    bool connected() const { return !closed_; }
-    // A buffer for putting a small frame together, kept from call to call.
-    QByteArray& scratch() { return scratch_; }
+    bool connected() const override { return !closed_; }
 
-    // "ip:port" of the peer, as the log shows it.
-    QString peer() const {
+    QString peerIp() const override {
+        const QString p = peer();
+        return p.left(p.lastIndexOf(QLatin1Char(':')));
+    }
+
+    QString peer() const override {
         sockaddr_storage sa{};
         socklen_t len = sizeof sa;
         if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return QString();
@@ -222,7 +245,7 @@ public:
     // Writes all of `data`, waiting at most timeoutMs whenever the peer does not take bytes.
     // A peer that stops reading gets a reset: what the kernel still holds for it is dropped at
     // once instead of waiting behind a closed window.
-    void sendAll(const char* data, qint64 size, int timeoutMs) {
+    void sendAll(const char* data, qint64 size, int timeoutMs) override {
         qint64 done = 0;
         while (done < size) {
             const ssize_t n = ::send(fd_, data + done, size_t(size - done), MSG_DONTWAIT | MSG_NOSIGNAL);
@@ -256,19 +279,66 @@ protected:
         pos_ += n;
         return n;
     }
-    qint64 writeData(const char*, qint64) override { return -1; } // answers go through sendAll
 
 private:
     int fd_;
-    QByteArray buffer_, scratch_;
+    QByteArray buffer_;
     qint64 pos_ = 0, end_ = 0;
     int receiveTimeoutMs_ = 0; // 0: none set (blocks without end)
     bool closed_ = false;
 };
 
+// A session under TLS: the same blocking reads and writes through Qt's TLS socket. Used only
+// when the server has a certificate; the plain socket above keeps the small-call floor.
+class TlsSessionSocket : public SessionIo {
+public:
+    explicit TlsSessionSocket(qintptr fd) {
+        if (s_.setSocketDescriptor(fd)) s_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        open(QIODevice::ReadWrite | QIODevice::Unbuffered);
+    }
+    // Completes the handshake within timeoutMs; a peer that does not speak TLS is dropped.
+    bool handshake(const ServerOptions& o, int timeoutMs) {
+        if (s_.state() != QAbstractSocket::ConnectedState) return false;
+        s_.setLocalCertificateChain(QList<QSslCertificate>{o.tlsCertificate} + o.tlsChain);
+        s_.setPrivateKey(o.tlsKey);
+        s_.setPeerVerifyMode(QSslSocket::VerifyNone); // clients prove themselves by their login
+        s_.startServerEncryption();
+        if (s_.waitForEncrypted(timeoutMs)) return true;
+        s_.abort();
+        return false;
+    }
+    qint64 bytesAvailable() const override { return s_.bytesAvailable(); }
+    bool connected() const override { return s_.state() == QAbstractSocket::ConnectedState; }
+    QString peer() const override {
+        return s_.peerAddress().toString() + QLatin1Char(':') + QString::number(s_.peerPort());
+    }
+    QString peerIp() const override { return s_.peerAddress().toString(); }
+    bool waitForReadyRead(int msecs) override {
+        if (s_.bytesAvailable() > 0) return true;
+        return connected() && s_.waitForReadyRead(msecs);
+    }
+    void sendAll(const char* data, qint64 size, int timeoutMs) override {
+        if (s_.write(data, size) != size) throw wire::TransportError(QStringLiteral("İstemciye yazılamadı"));
+        while (s_.bytesToWrite() > 0)
+            if (!s_.waitForBytesWritten(timeoutMs)) {
+                s_.abort();
+                throw wire::TransportError(QStringLiteral("İstemciye yazılamadı"));
+            }
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxlen) override {
+        const qint64 n = s_.read(data, maxlen);
+        return n == 0 && !connected() ? -1 : n;
+    }
+
+private:
+    QSslSocket s_;
+};
+
 // Writes one frame; a small one in one system call. A large body is not copied again just to
 // put four bytes in front of it.
-void sendFrame(SessionSocket& s, const QByteArray& body, int timeoutMs) {
+void sendFrame(SessionIo& s, const QByteArray& body, int timeoutMs) {
     uchar head[4];
     qToBigEndian<quint32>(quint32(body.size()), head);
     if (body.size() <= kLargeFrame) {
@@ -284,7 +354,7 @@ void sendFrame(SessionSocket& s, const QByteArray& body, int timeoutMs) {
 }
 
 // Sends the answer of one call, with its stream chunks when it has a stream.
-void sendAnswer(SessionSocket& s, ServerCall& call, Reservation& held, const ServerOptions& opt) {
+void sendAnswer(SessionIo& s, ServerCall& call, Reservation& held, const ServerOptions& opt) {
     wire::Message ans;
     ans.op = wire::Op::Result;
     ans.out = std::move(call.out);
@@ -337,7 +407,7 @@ void sendAnswer(SessionSocket& s, ServerCall& call, Reservation& held, const Ser
 
 // Waits for the first byte of the next call in slices, so that a stopping server is not
 // held by idle clients. False when the connection should end.
-bool awaitCall(SessionSocket& s, const ServerContext& ctx) {
+bool awaitCall(SessionIo& s, const ServerContext& ctx) {
     int idle = 0;
     while (s.bytesAvailable() == 0) {
         if (ctx.stopping || !s.connected()) return false;
@@ -357,12 +427,20 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx, QString add
         QString address;
         ~Leave() { c.leave(address); }
     } leave{*ctx, std::move(address)};
-    SessionSocket s{int(fd)}; // owns the descriptor from here on
-    // Bytes stay in the kernel until a frame asks for them: a connection that waits for room in
-    // the memory budget holds no more than this of what its client pushes.
+    const auto& opt = ctx->options;
+    // Plain TCP: bytes stay in the kernel until a frame asks for them, so a connection that
+    // waits for room in the memory budget holds no more than that of what its client pushes.
+    std::unique_ptr<SessionIo> io;
+    if (opt.tlsCertificate.isNull()) {
+        io = std::make_unique<SessionSocket>(int(fd)); // owns the descriptor from here on
+    } else {
+        auto tls = std::make_unique<TlsSessionSocket>(fd);
+        if (!tls->handshake(opt, std::max(opt.helloTimeoutMs, 5000))) return;
+        io = std::move(tls);
+    }
+    SessionIo& s = *io;
 
     const QString peer = s.peer();
-    const auto& opt = ctx->options;
     auto send = [&](const wire::Message& m) { sendFrame(s, wire::encodeMessage(m), opt.writeTimeoutMs); };
     Reservation held(*ctx);
 
@@ -379,6 +457,12 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx, QString add
             send(wire::errorMessage(QStringLiteral("Protokol sürümü uyuşmuyor (istemci %1, sunucu %2)")
                                         .arg(hello.proto)
                                         .arg(wire::kProtocolVersion)));
+            return;
+        }
+        ConnectionLogin login;
+        login.address = s.peerIp();
+        if (const QString refused = ctx->acceptHello(hello, login); !refused.isEmpty()) {
+            send(wire::errorMessage(refused));
             return;
         }
         send(wire::helloMessage(QStringLiteral("kolvera-sunucu"), QString()));
@@ -438,7 +522,7 @@ void serveConnection(qintptr fd, std::shared_ptr<ServerContext> ctx, QString add
                 continue;
             }
             const QString name = QLatin1String(m->name);
-            ServerCall call{*m, {}, {}, {}, {}, {}, 0, ctx.get(), peer};
+            ServerCall call{*m, {}, {}, {}, {}, {}, 0, ctx.get(), peer, &login};
             QString error;
             try {
                 if (msg.params.size() != m->params.size())

@@ -2,12 +2,17 @@
 // The reference application server: a TCP listener on its own thread and one blocking
 // session per connection on a pool thread. Usable in-process (tests) and by kolvera-sunucu.
 
+#include "connectionlogin.h"
 #include "dispatcher.h"
+
+#include "wire/codec.h"
 
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QMutex>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QWaitCondition>
 
@@ -31,6 +36,11 @@ struct ServerOptions {
     // connections. A frame over kLargeFrame reserves kFrameCost times its length.
     qint64 memoryBudget = 256ll * 1024 * 1024;
     bool log = true; // one line per call on standard error
+    // TLS: with a certificate every connection must first complete a TLS handshake; without
+    // one the server speaks plain TCP.
+    QSslCertificate tlsCertificate;
+    QList<QSslCertificate> tlsChain; // intermediate certificates sent with it
+    QSslKey tlsKey;
 };
 
 // Frames up to this size are served without reserving from the memory budget.
@@ -65,6 +75,13 @@ public:
         : options(std::move(o))
         , budget(options.memoryBudget) {}
     virtual ~ServerContext() = default;
+    // Checks the credentials of a connection's hello into `login`. An error text refuses the
+    // connection; wrong credentials only leave it unverified.
+    virtual QString acceptHello(const wire::Message& hello, ConnectionLogin& login) {
+        (void)hello;
+        (void)login;
+        return {};
+    }
     ServerOptions options;
     Dispatcher dispatcher;
     MemoryBudget budget;

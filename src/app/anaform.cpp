@@ -408,6 +408,10 @@ bool TForm1::FormCreate() {
     // 4. The server endpoint and the site link.
     bagc_.params()[QLatin1String(Connection::kHostName)] = sunucuadi;
     bagc_.params()[QLatin1String(Connection::kPort)] = QString::number(deployment().serverPort);
+    bagc_.params()[QLatin1String(Connection::kTls)] =
+        deployment().serverTls ? QStringLiteral("1") : QString();
+    bagc_.params()[QLatin1String(Connection::kTlsCaFile)] = deployment().serverTlsCaFile;
+    bagc_.params()[QLatin1String(Connection::kTlsFingerprint)] = deployment().serverTlsFingerprint;
     siteBaglantisi_->setText(siteadresi);
 
     // 5. Login; a cancelled login or no outside address ends the program.

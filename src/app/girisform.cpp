@@ -270,6 +270,11 @@ void Tgirisform::Devamet(const QString& i) {
     }
     Bilgim_.SetDisip(i);
     bagim_.params()[QLatin1String(Connection::kHostName)] = sunucuadi;
+    // The typed name and password go with every connection opened from now on: the server
+    // checks them at the hello and answers the account's password only when they match.
+    bagim_.params()[QLatin1String(Connection::kIdentity)] = idsi_;
+    bagim_.params()[QLatin1String(Connection::kAuthUser)] = kullanici_->text();
+    bagim_.params()[QLatin1String(Connection::kAuthPassword)] = sifre_->text();
     mesgul_->showAndStart();
     auto dogrusonuc = std::make_shared<bool>(false);
     auto canli = canli_;

@@ -34,6 +34,10 @@ Deployment loadDeployment(const QString& iniPath) {
     take("adres", d.addressLabel);
     take("diskseri", d.substitutedDiskSerial);
     take("sabitid", d.substituteId);
+    take("tls_ca", d.serverTlsCaFile);
+    take("tls_parmakizi", d.serverTlsFingerprint);
+    if (ini.contains(QStringLiteral("tls")))
+        d.serverTls = textValue(ini.value(QStringLiteral("tls"))).trimmed() == QLatin1String("1");
     if (ini.contains(QStringLiteral("port"))) {
         bool ok = false;
         const int port = textValue(ini.value(QStringLiteral("port"))).trimmed().toInt(&ok);

@@ -14,6 +14,11 @@
 struct Deployment {
     QString serverHost = QStringLiteral("127.0.0.1");
     int serverPort = 9090;
+    // TLS to the application server ("tls" = 1), checked against a CA file ("tls_ca") or a
+    // pinned SHA-256 fingerprint of the server's certificate ("tls_parmakizi").
+    bool serverTls = false;
+    QString serverTlsCaFile;
+    QString serverTlsFingerprint;
     QString webHost = QStringLiteral("127.0.0.1:8080");
     // The distributor's site is reached as "www." + this name. "localhost" names the local
     // web host: every name under localhost is this machine.

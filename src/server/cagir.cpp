@@ -1,7 +1,13 @@
 // kolvera-cagir: calls one method of the application server and prints the answer as JSON.
 //
-//   kolvera-cagir [--host H] [--port P] [--stream-out FILE] METHOD [PARAM ...]
+//   kolvera-cagir [--host H] [--port P] [--stream-out FILE]
+//                 [--kimlik ID --kullanici USER [--sifre-dosyasi FILE]]
+//                 [--tls] [--tls-ca CA.pem | --tls-parmakizi SHA256] METHOD [PARAM ...]
 //
+// With --kimlik and --kullanici the connection logs in as that user; the password comes from
+// the file of --sifre-dosyasi (its first line), else from the environment variable
+// KOLVERA_SIFRE, else from a prompt on the terminal. It is never taken from the command line,
+// where other users of the machine could read it.
 // PARAMs are JSON values in ordinal order (records in their JSON form, null for none); out
 // parameters may be left out. Exit codes: 0 success, 1 server error, 2 server unreachable,
 // 3 usage error.
@@ -19,14 +25,49 @@
 #include <QUtf8StringView>
 
 #include <cstdio>
+#include <termios.h>
+#include <unistd.h>
 
 namespace {
 
 int usage(const QString& why) {
     std::fprintf(stderr, "%s\n", why.toLocal8Bit().constData());
-    std::fprintf(
-        stderr, "Kullanım: kolvera-cagir [--host H] [--port P] [--stream-out DOSYA] METOT [PARAMETRE ...]\n");
+    std::fprintf(stderr,
+                 "Kullanım: kolvera-cagir [--host H] [--port P] [--stream-out DOSYA] [--kimlik KİMLİK "
+                 "--kullanici KULLANICI [--sifre-dosyasi DOSYA]] [--tls] [--tls-ca CA.pem | --tls-parmakizi "
+                 "SHA256] METOT [PARAMETRE ...]\n"
+                 "Şifre: --sifre-dosyasi, yoksa KOLVERA_SIFRE ortam değişkeni, yoksa sorulur.\n");
     return 3;
+}
+
+// The password of a login: the first line of `file`, else KOLVERA_SIFRE, else asked on the
+// terminal without echo. Null when none could be had.
+QString readPassword(const QString& file) {
+    if (!file.isEmpty()) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        const QByteArray line = f.readLine();
+        return QString::fromUtf8(line.endsWith('\n') ? line.chopped(line.endsWith("\r\n") ? 2 : 1) : line);
+    }
+    if (qEnvironmentVariableIsSet("KOLVERA_SIFRE")) return qEnvironmentVariable("KOLVERA_SIFRE");
+    if (!isatty(STDIN_FILENO)) return {};
+    std::fprintf(stderr, "Şifre: ");
+    termios old{};
+    const bool quiet = tcgetattr(STDIN_FILENO, &old) == 0;
+    if (quiet) {
+        termios silent = old;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    }
+    char buf[512];
+    const char* got = std::fgets(buf, sizeof buf, stdin);
+    if (quiet) tcsetattr(STDIN_FILENO, TCSANOW, &old);
+    std::fprintf(stderr, "\n");
+    if (!got) return {};
+    QByteArray line(buf);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
 }
 
 struct UsageError {
@@ -210,8 +251,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString host = QStringLiteral("127.0.0.1"), port = QStringLiteral("9090"), streamOut;
+    QString identity, user, passwordFile;
+    bool tls = false;
+    QString tlsCa, tlsPin;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString opt = args.takeFirst();
+        if (opt == QLatin1String("--tls")) {
+            tls = true;
+            continue;
+        }
         if (args.isEmpty()) return usage(QStringLiteral("%1 bir değer ister").arg(opt));
         if (opt == QLatin1String("--host"))
             host = args.takeFirst();
@@ -219,6 +267,20 @@ int main(int argc, char** argv) {
             port = args.takeFirst();
         else if (opt == QLatin1String("--stream-out"))
             streamOut = args.takeFirst();
+        else if (opt == QLatin1String("--kimlik"))
+            identity = args.takeFirst();
+        else if (opt == QLatin1String("--kullanici"))
+            user = args.takeFirst();
+        else if (opt == QLatin1String("--sifre-dosyasi"))
+            passwordFile = args.takeFirst();
+        else if (opt == QLatin1String("--tls-ca"))
+            tlsCa = args.takeFirst();
+        else if (opt == QLatin1String("--tls-parmakizi"))
+            tlsPin = args.takeFirst();
+        else if (opt == QLatin1String("--sifre"))
+            return usage(
+                QStringLiteral("Şifre komut satırında verilmez: --sifre-dosyasi, KOLVERA_SIFRE ya da "
+                               "soru kullanılır"));
         else
             return usage(QStringLiteral("Bilinmeyen seçenek: %1").arg(opt));
     }
@@ -252,6 +314,20 @@ int main(int argc, char** argv) {
     Connection c;
     c.params()[QLatin1String(Connection::kHostName)] = host;
     c.params()[QLatin1String(Connection::kPort)] = port;
+    if (tls || !tlsCa.isEmpty() || !tlsPin.isEmpty()) {
+        c.params()[QLatin1String(Connection::kTls)] = QStringLiteral("1");
+        c.params()[QLatin1String(Connection::kTlsCaFile)] = tlsCa;
+        c.params()[QLatin1String(Connection::kTlsFingerprint)] = tlsPin;
+    }
+    if (identity.isEmpty() != user.isEmpty())
+        return usage(QStringLiteral("--kimlik ve --kullanici birlikte verilir"));
+    if (!user.isEmpty()) {
+        const QString password = readPassword(passwordFile);
+        if (password.isNull()) return usage(QStringLiteral("Şifre okunamadı"));
+        c.params()[QLatin1String(Connection::kIdentity)] = identity;
+        c.params()[QLatin1String(Connection::kAuthUser)] = user;
+        c.params()[QLatin1String(Connection::kAuthPassword)] = password;
+    }
     try {
         c.open();
     } catch (const wire::Error& e) {

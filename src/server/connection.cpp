@@ -2,6 +2,9 @@
 
 #include "wire/codec.h"
 
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTcpSocket>
 
 // State of the stream that the last answer announced. The connection and the stream device
@@ -185,6 +188,56 @@ void Connection::close() {
     d_.reset();
 }
 
+namespace {
+
+QByteArray normalFingerprint(QString text) {
+    text.remove(QLatin1Char(':')).remove(QLatin1Char(' '));
+    return text.trimmed().toLower().toLatin1();
+}
+
+} // namespace
+
+void Connection::startTls(QSslSocket& s, const QString& host, quint16 port) const {
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    const QString caFile = params_.value(QLatin1String(kTlsCaFile)).trimmed();
+    const QByteArray pin = normalFingerprint(params_.value(QLatin1String(kTlsFingerprint)));
+    if (!pin.isEmpty()) {
+        // Pinned: the certificate itself is compared after the handshake.
+        conf.setPeerVerifyMode(QSslSocket::VerifyNone);
+    } else if (!caFile.isEmpty()) {
+        const QList<QSslCertificate> cas = QSslCertificate::fromPath(caFile, QSsl::Pem);
+        if (cas.isEmpty())
+            throw wire::TransportError(
+                QStringLiteral("Sunucu sertifikasını doğrulayacak CA dosyası okunamadı: %1").arg(caFile));
+        conf.setCaCertificates(cas); // only these: not the system's
+        conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    } else {
+        conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    }
+    s.setSslConfiguration(conf);
+    s.connectToHostEncrypted(host, port);
+}
+
+void Connection::finishTls(QSslSocket& s, const QString& host, quint16 port) const {
+    const QString where = QStringLiteral("%1:%2").arg(host).arg(port);
+    if (!s.waitForEncrypted(connectTimeoutMs_)) {
+        QStringList why;
+        for (const QSslError& e : s.sslHandshakeErrors())
+            why << e.errorString();
+        if (why.isEmpty()) why << s.errorString();
+        s.abort();
+        throw wire::TransportError(QStringLiteral("Sunucuyla güvenli bağlantı kurulamadı (%1): %2")
+                                       .arg(where, why.join(QStringLiteral("; "))));
+    }
+    const QByteArray pin = normalFingerprint(params_.value(QLatin1String(kTlsFingerprint)));
+    if (!pin.isEmpty() && s.peerCertificate().digest(QCryptographicHash::Sha256).toHex() != pin) {
+        s.abort();
+        throw wire::TransportError(
+            QStringLiteral("Sunucunun sertifikası beklenen sertifika değil (%1): parmak izi uyuşmuyor")
+                .arg(where));
+    }
+}
+
 void Connection::open() {
     close();
     const QString host = params_.value(QLatin1String(kHostName)).trimmed();
@@ -196,18 +249,28 @@ void Connection::open() {
             QStringLiteral("Geçersiz sunucu kapısı: %1").arg(params_.value(QLatin1String(kPort))));
 
     auto impl = std::make_unique<Impl>();
-    impl->socket = std::make_unique<QTcpSocket>();
+    const bool tls = params_.value(QLatin1String(kTls)).trimmed() == QLatin1String("1");
+    if (tls) {
+        impl->socket = std::make_unique<QSslSocket>();
+        startTls(static_cast<QSslSocket&>(*impl->socket), host, quint16(port));
+    } else {
+        impl->socket = std::make_unique<QTcpSocket>();
+        impl->socket->connectToHost(host, quint16(port));
+    }
     QTcpSocket& s = *impl->socket;
-    s.connectToHost(host, quint16(port));
     if (!s.waitForConnected(connectTimeoutMs_)) {
         const QString why = s.error() == QAbstractSocket::SocketTimeoutError ? QStringLiteral("zaman aşımı")
                                                                              : s.errorString();
         throw wire::TransportError(
             QStringLiteral("Sunucuya bağlanılamadı (%1:%2): %3").arg(host).arg(port).arg(why));
     }
+    if (tls) finishTls(static_cast<QSslSocket&>(s), host, quint16(port));
     s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     auto hello = wire::helloMessage(QStringLiteral("kolvera 5"), params_.value(QLatin1String(kContext)));
+    hello.identity = params_.value(QLatin1String(kIdentity));
+    hello.user = params_.value(QLatin1String(kAuthUser));
+    hello.password = params_.value(QLatin1String(kAuthPassword));
     wire::Message answer;
     try {
         wire::writeFrame(s, wire::encodeMessage(hello));

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class QSslSocket;
 class QTcpSocket;
 
 namespace wire {
@@ -43,6 +44,17 @@ public:
     static constexpr const char* kContext = "DatasnapContext";
     static constexpr const char* kProxyPort = "DSProxyPort";
     static constexpr const char* kFilters = "Filters";
+    // Who logs in: the user name and password typed in the login dialog and this computer's
+    // identity. The hello carries them; the server checks them once per connection.
+    static constexpr const char* kAuthUser = "DSAuthenticationUser";
+    static constexpr const char* kAuthPassword = "DSAuthenticationPassword";
+    static constexpr const char* kIdentity = "ComputerIdentity";
+    // TLS: "1" connects with TLS and never falls back to plain TCP. The server's certificate is
+    // checked against the CA certificates of TLSCAFile (PEM), or its SHA-256 fingerprint must
+    // equal TLSFingerprint (hex, colons allowed); with neither, against the system's CAs.
+    static constexpr const char* kTls = "TLS";
+    static constexpr const char* kTlsCaFile = "TLSCAFile";
+    static constexpr const char* kTlsFingerprint = "TLSFingerprint";
 
     // Connect time-out of one attempt; the connect routine makes up to 11 of them.
     static constexpr int kDefaultConnectTimeoutMs = 2000;
@@ -75,6 +87,9 @@ public:
     CallAnswer call(const wire::Method& method, const std::vector<wire::Value>& params);
 
 private:
+    void startTls(QSslSocket& s, const QString& host, quint16 port) const;
+    void finishTls(QSslSocket& s, const QString& host, quint16 port) const;
+
     friend class ServerStream;
     struct Impl;
     QMap<QString, QString> params_;

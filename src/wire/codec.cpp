@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace wire {
 
@@ -471,6 +472,12 @@ QByteArray encodeMessage(const Message& m) {
         }
         w.append(QLatin1String("agent"));
         w.append(m.agent);
+        for (const auto& [key, value] : {std::pair{"identity", &m.identity}, std::pair{"user", &m.user},
+                                         std::pair{"password", &m.password}})
+            if (!value->isEmpty()) {
+                w.append(QLatin1String(key));
+                w.append(*value);
+            }
         break;
     case Op::Call:
         w.append(QLatin1String("method"));
@@ -525,6 +532,12 @@ Message decodeMessage(const QByteArray& frame) {
             m.context = readText(r, end);
         } else if (key == QLatin1String("agent")) {
             m.agent = readText(r, end);
+        } else if (key == QLatin1String("identity")) {
+            m.identity = readText(r, end);
+        } else if (key == QLatin1String("user")) {
+            m.user = readText(r, end);
+        } else if (key == QLatin1String("password")) {
+            m.password = readText(r, end);
         } else if (key == QLatin1String("method")) {
             m.method = readText(r, end);
         } else if (key == QLatin1String("params")) {
@@ -553,7 +566,8 @@ Message decodeMessage(const QByteArray& frame) {
     QStringList allowed{QStringLiteral("op")};
     switch (m.op) {
     case Op::Hello:
-        allowed << QStringLiteral("proto") << QStringLiteral("context") << QStringLiteral("agent");
+        allowed << QStringLiteral("proto") << QStringLiteral("context") << QStringLiteral("agent")
+                << QStringLiteral("identity") << QStringLiteral("user") << QStringLiteral("password");
         break;
     case Op::Call:
         allowed << QStringLiteral("method") << QStringLiteral("params");

@@ -70,6 +70,8 @@ struct Message {
     quint32 proto = 0;
     QString context; // client: "datasnap/"
     QString agent;   // who speaks: "kolvera 5", "kolvera-sunucu"
+    // client: who logs in (computer identity, user name, password); sent only when set
+    QString identity, user, password;
     // call
     QString method; // "TServerMethods1.EchoString"
     std::vector<Value> params;

@@ -147,6 +147,13 @@ private slots:
         // Over the customers' statements: invoices of several kinds, collections with and
         // without a receipt and a balance that changes sides.
         QSet<QString> turler;
+        // Every customer's statement: only the manager may read them all.
+        Connection mudurBag;
+        mudurBag.params() = bag.params();
+        mudurBag.params()[QLatin1String(Connection::kIdentity)] = QStringLiteral("DEMO-MUDUR");
+        mudurBag.params()[QLatin1String(Connection::kAuthUser)] = QStringLiteral("MUDUR");
+        QVERIFY(Baglan(mudurBag, false));
+        TServerMethods1Client mudur(&mudurBag);
         QList<int> tahsilatlar;
         bool sifirdanGecen = false;
         for (int c = 1;; ++c) {
@@ -154,7 +161,7 @@ private slots:
                 QStringLiteral("SELECT carino FROM cariler ORDER BY carino LIMIT 1 OFFSET ?"), {c - 1});
             if (!no.isValid()) break;
             Dataset e;
-            e.load(std::move(*proxy.CariEkstreVer(no.toInt())));
+            e.load(std::move(*mudur.CariEkstreVer(no.toInt())));
             double bakiye = 0;
             bool borclu = false, alacakli = false;
             for (e.first(); !e.eof(); e.next()) {
@@ -173,7 +180,7 @@ private slots:
         QVERIFY(sifirdanGecen);
         int posluk = 0, possuz = 0;
         for (int idno : tahsilatlar)
-            (proxy.SanalposSiranoVer(idno) > 0 ? posluk : possuz)++;
+            (mudur.SanalposSiranoVer(idno) > 0 ? posluk : possuz)++;
         QVERIFY(posluk > 0 && possuz > 0);
 
         const int fatura = ortam

@@ -24,6 +24,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include "support/girisliform.h"
+
 namespace {
 
 // The main window's connection pointed at the fixture server, as the start sequence does.
@@ -31,6 +33,7 @@ void baglantiyiAyarla(Connection& c) {
     AdresleriAyarla();
     c.params()[QLatin1String(Connection::kHostName)] = sunucuadi;
     c.params()[QLatin1String(Connection::kPort)] = QString::number(deployment().serverPort);
+    GirisBilgileriniYaz(c, QStringLiteral("BAYI"));
 }
 
 } // namespace

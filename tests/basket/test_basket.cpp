@@ -383,6 +383,25 @@ private slots:
         QVERIFY(uyari);
         uyari->setText(QStringLiteral("ESKİ UYARI"));
         sepet()->Gosterildi();
+        // Only a representative or a manager changes customers: the window goes on as the
+        // fixture's manager until the end of this test.
+        QTRY_VERIFY_WITH_TIMEOUT(!sepet()->yukleniyor(), 20000);
+        struct Geri {
+            TForm1& f;
+            QMap<QString, QString> bag = f.bagc().params();
+            int sirano = f.sbilgi().Sirano();
+            QString kimlik = f.sbilgi().BILGISAYARID();
+            ~Geri() {
+                f.bagc().params() = bag;
+                f.sbilgi().SetSirano(sirano);
+                f.sbilgi().SetBILGISAYARID(kimlik);
+            }
+        } geri{*f};
+        f->bagc().params()[QLatin1String(Connection::kIdentity)] = QStringLiteral("DEMO-MUDUR");
+        f->bagc().params()[QLatin1String(Connection::kAuthUser)] = QStringLiteral("MUDUR");
+        f->sbilgi().SetBILGISAYARID(QStringLiteral("DEMO-MUDUR"));
+        f->sbilgi().SetSirano(
+            ortam.sqlDeger(QStringLiteral("SELECT sirano FROM kullanicilar WHERE adi = 'MUDUR'")).toInt());
         f->sbilgi().SetCARINO(ikinci);
         sepet()->Gosterildi();
         QVERIFY(uyari->text().isEmpty());
@@ -390,6 +409,7 @@ private slots:
         QCOMPARE(sepet()->sepet().recordCount(), 0); // the second customer's empty basket
         const QString beklenen = [&] {
             Connection c;
+            c.params() = f->bagc().params(); // logged in as the window's user
             c.params()[QLatin1String(Connection::kHostName)] = QStringLiteral("127.0.0.1");
             c.params()[QLatin1String(Connection::kPort)] = QString::number(ortam.sunucuKapisi());
             c.open();
@@ -399,6 +419,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(uyari->text(), beklenen, 20000);
         f->sbilgi().SetCARINO(ilk);
         sepet()->SepetiAl();
+        QTRY_VERIFY_WITH_TIMEOUT(!sepet()->yukleniyor(), 20000);
     }
 
     void deleteSendsBarcodeAndDescription() {

@@ -29,12 +29,15 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "support/girisliform.h"
+
 namespace {
 
 void baglantiyiAyarla(Connection& c) {
     AdresleriAyarla();
     c.params()[QLatin1String(Connection::kHostName)] = sunucuadi;
     c.params()[QLatin1String(Connection::kPort)] = QString::number(deployment().serverPort);
+    GirisBilgileriniYaz(c, QStringLiteral("BAYI"));
 }
 
 // The main window's interface, recording what the tabs ask of it.

@@ -21,6 +21,9 @@ QString fieldOf(const Deployment& d, const QString& name) {
     if (name == "addressLabel") return d.addressLabel;
     if (name == "substitutedDiskSerial") return d.substitutedDiskSerial;
     if (name == "substituteId") return d.substituteId;
+    if (name == "serverTls") return d.serverTls ? QStringLiteral("1") : QStringLiteral("0");
+    if (name == "serverTlsCaFile") return d.serverTlsCaFile;
+    if (name == "serverTlsFingerprint") return d.serverTlsFingerprint;
     qFatal("unknown field %s", qPrintable(name));
 }
 
@@ -91,6 +94,15 @@ void TestDeployment::override_data() {
         << "" << false;
     QTest::newRow("sabitid") << QByteArray("[dagitim]\nsabitid=555\n") << "substituteId"
                              << "555" << false;
+    QTest::newRow("tls off by default") << QByteArray("[dagitim]\n") << "serverTls"
+                                        << "0" << false;
+    QTest::newRow("tls") << QByteArray("[dagitim]\ntls=1\n") << "serverTls"
+                         << "1" << false;
+    QTest::newRow("tls_ca") << QByteArray("[dagitim]\ntls_ca=/etc/kolvera/ca.pem\n") << "serverTlsCaFile"
+                            << "/etc/kolvera/ca.pem" << false;
+    QTest::newRow("tls_parmakizi with colons")
+        << QByteArray("[dagitim]\ntls_parmakizi=0C:F8:20:10:DA\n") << "serverTlsFingerprint"
+        << "0C:F8:20:10:DA" << false;
     QTest::newRow("absent key keeps default") << QByteArray("[dagitim]\nsabitid=555\n") << "serverHost"
                                               << "127.0.0.1" << false;
     QTest::newRow("other section ignored") << QByteArray("[baska]\nsunucu=10.9.9.9\n") << "serverHost"

@@ -28,10 +28,27 @@ namespace {
 
 const QDate kToday(2024, 9, 15);
 
-std::unique_ptr<Connection> connectTo(quint16 port) {
+// The user name of a demo identity ("DEMO-BAYI" logs in as BAYI).
+QString demoUser(const QString& identity) {
+    return QString(identity).remove(QStringLiteral("DEMO-"));
+}
+
+// Sets the credentials a connection's hello carries.
+void setLogin(Connection& c, const QString& identity, const QString& user, const QString& password) {
+    c.params()[QLatin1String(Connection::kIdentity)] = identity;
+    c.params()[QLatin1String(Connection::kAuthUser)] = user;
+    c.params()[QLatin1String(Connection::kAuthPassword)] = password;
+}
+
+// A connection logged in as the demo user of `identity` (the manager when not given).
+std::unique_ptr<Connection> connectTo(quint16 port,
+                                      const QString& identity = QLatin1String(demo::kManagerIdentity),
+                                      const QString& password = QLatin1String(demo::kPassword),
+                                      const QString& user = {}) {
     auto c = std::make_unique<Connection>();
     c->params()[QLatin1String(Connection::kHostName)] = QStringLiteral("127.0.0.1");
     c->params()[QLatin1String(Connection::kPort)] = QString::number(port);
+    setLogin(*c, identity, user.isEmpty() ? demoUser(identity) : user, password);
     c->setReadTimeout(30000);
     c->open();
     return c;
@@ -80,8 +97,21 @@ class TestRefServer : public QObject {
     std::unique_ptr<Connection> conn;
     std::unique_ptr<TServerMethods1Client> p;
 
-    // The session record the login gives to a demo identity.
+    QString loggedInAs = QLatin1String(demo::kManagerIdentity);
+
+    // Opens the shared connection again, logged in as the demo user of `identity`, unless it
+    // already is: the calls that follow act as that user.
+    void as(const char* identity) {
+        if (loggedInAs == QLatin1String(identity) && conn->isOpen()) return;
+        setLogin(*conn, QLatin1String(identity), demoUser(QLatin1String(identity)),
+                 QLatin1String(demo::kPassword));
+        conn->open();
+        loggedInAs = QLatin1String(identity);
+    }
+    // The session record the login gives to a demo identity; the shared connection is then
+    // logged in as that user.
     std::unique_ptr<TSonucBilgisi> login(const char* identity) {
+        as(identity);
         auto s = p->BuyukGetir(QLatin1String(identity));
         if (!s) qFatal("no session record");
         return s;
@@ -147,6 +177,9 @@ private slots:
         conn = connectTo(server->port());
         p = std::make_unique<TServerMethods1Client>(conn.get());
     }
+
+    // Each test starts as the manager, who may act for every customer.
+    void init() { as(demo::kManagerIdentity); }
 
     void cleanupTestCase() {
         p.reset();
@@ -571,7 +604,7 @@ private slots:
             dbo.indexedSearchLimit = limit;
             ReferenceServer srv(std::make_shared<AppContext>(so, dbo, AppSettings{}));
             QVERIFY(srv.start());
-            auto c = connectTo(srv.port());
+            auto c = connectTo(srv.port(), QLatin1String(demo::kDealerIdentity));
             TServerMethods1Client sp(c.get());
             auto who = sp.BuyukGetir(QLatin1String(demo::kDealerIdentity));
             const auto t = sp.StokAraGetir(text, std::move(who));
@@ -860,7 +893,8 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, active);
         QFETCH(int, carino);
-        auto s = p->BuyukGetir(identity);
+        auto c = connectTo(server->port(), identity, QLatin1String(demo::kPassword), user);
+        auto s = TServerMethods1Client(c.get()).BuyukGetir(identity);
         QVERIFY(s);
         QCOMPARE(s->Varmi(), known);
         QCOMPARE(s->Version(), 5);
@@ -868,8 +902,10 @@ private slots:
         QCOMPARE(s->MusteriTipi(), type);
         QCOMPARE(s->AKTIF(), active);
         QCOMPARE(s->CARINO(), carino);
+        // The password comes back only to the connection that logged in with it, and only
+        // for an active account: the stored one is never given out.
+        QCOMPARE(s->SIFRE(), known && active == 1 ? QStringLiteral("1234") : QString());
         if (known) {
-            QCOMPARE(s->SIFRE(), QStringLiteral("1234"));
             QVERIFY(!s->SaticiAdi().isEmpty());
             QVERIFY(s->Sirano() > 0);
         }

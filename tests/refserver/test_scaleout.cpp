@@ -20,6 +20,10 @@ std::unique_ptr<Connection> connectTo(quint16 port) {
     auto c = std::make_unique<Connection>();
     c->params()[QLatin1String(Connection::kHostName)] = QStringLiteral("127.0.0.1");
     c->params()[QLatin1String(Connection::kPort)] = QString::number(port);
+    // Logged in as the demo user the calls below act as.
+    c->params()[QLatin1String(Connection::kIdentity)] = QLatin1String(demo::kManagerIdentity);
+    c->params()[QLatin1String(Connection::kAuthUser)] = QStringLiteral("MUDUR");
+    c->params()[QLatin1String(Connection::kAuthPassword)] = QLatin1String(demo::kPassword);
     c->setReadTimeout(30000);
     c->open();
     return c;

@@ -106,8 +106,14 @@ class TestCagir : public QObject {
     quint16 port = 0;
     QString cagir;
 
-    Sonuc calistir(const QStringList& args) {
+    // Runs kolvera-cagir; `sifre` goes through the environment, as a support script would pass it.
+    Sonuc calistir(const QStringList& args, const QString& sifre = {}) {
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("KOLVERA_SIFRE"));
+        if (!sifre.isNull()) env.insert(QStringLiteral("KOLVERA_SIFRE"), sifre);
+        p.setProcessEnvironment(env);
+        p.setStandardInputFile(QProcess::nullDevice());
         p.start(cagir, args);
         p.waitForFinished(30000);
         return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
@@ -146,16 +152,53 @@ private slots:
         QCOMPARE(o.value(QStringLiteral("result")).toString(), QStringLiteral("Merhaba dünya"));
     }
 
+    // The calls of a logged-in connection: the identity and user name as options, the password
+    // from the environment or a file.
+    QStringList girisli(const QStringList& args) const {
+        return QStringList{QStringLiteral("--port"),      QString::number(port),
+                           QStringLiteral("--kimlik"),    QStringLiteral("DEMO-BAYI"),
+                           QStringLiteral("--kullanici"), QStringLiteral("BAYI")} +
+               args;
+    }
+
+    void loginOptions() {
+        // Without a login only the login's own record can be had.
+        Sonuc s = calistir({QStringLiteral("--port"), QString::number(port), QStringLiteral("CariDurumVer"),
+                            QStringLiteral("1001")});
+        QCOMPARE(s.kod, 1);
+        QVERIFY(s.hata.contains("Oturum açılmadı"));
+        s = calistir(girisli({QStringLiteral("CariDurumVer"), QStringLiteral("1001")}),
+                     QStringLiteral("1234"));
+        QCOMPARE(s.kod, 0);
+        s = calistir(girisli({QStringLiteral("CariDurumVer"), QStringLiteral("1002")}),
+                     QStringLiteral("1234"));
+        QCOMPARE(s.kod, 1); // another customer's account
+        const QString dosya = dir.filePath(QStringLiteral("sifre.txt"));
+        QFile f(dosya);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("1234\n");
+        f.close();
+        s = calistir(girisli({QStringLiteral("--sifre-dosyasi"), dosya, QStringLiteral("CariDurumVer"),
+                              QStringLiteral("1001")}),
+                     QStringLiteral("yanlis"));
+        QCOMPARE(s.kod, 0); // the file wins over the environment
+        s = calistir(girisli({QStringLiteral("CariDurumVer"), QStringLiteral("1001")}));
+        QCOMPARE(s.kod, 3); // no password anywhere, no terminal to ask on
+        s = calistir(girisli({QStringLiteral("--sifre"), QStringLiteral("1234"),
+                              QStringLiteral("CariDurumVer"), QStringLiteral("1001")}));
+        QCOMPARE(s.kod, 3); // never on the command line
+    }
+
     void tablesStreamsAndOutParameters() {
-        const Sonuc t =
-            calistir({QStringLiteral("--port"), QString::number(port), QStringLiteral("TeslimVer")});
+        const Sonuc t = calistir(girisli({QStringLiteral("TeslimVer")}), QStringLiteral("1234"));
         QCOMPARE(t.kod, 0);
         const QJsonObject o =
             QJsonDocument::fromJson(t.cikti).object().value(QStringLiteral("result")).toObject();
         QVERIFY(o.value(QStringLiteral("rows")).toArray().size() > 0);
         const QString dosya = dir.filePath(QStringLiteral("banner.bmp"));
-        const Sonuc b = calistir({QStringLiteral("--port"), QString::number(port),
-                                  QStringLiteral("--stream-out"), dosya, QStringLiteral("BannerResimVer3")});
+        const Sonuc b =
+            calistir(girisli({QStringLiteral("--stream-out"), dosya, QStringLiteral("BannerResimVer3")}),
+                     QStringLiteral("1234"));
         QCOMPARE(b.kod, 0);
         const qint64 boy = QJsonDocument::fromJson(b.cikti)
                                .object()
