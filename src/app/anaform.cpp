@@ -149,8 +149,8 @@ private:
     QList<QLayoutItem*> items_;
 };
 
-// The header's banner gives way first: on a narrow window it shrinks and, below a useful
-// width, hides, before the user and customer lines must be shortened.
+// The header's banner gives way first: on a narrow window it hides (a banner cut at its sides
+// reads worse than none), before the user and customer lines must be shortened.
 class BannerYerlestirici : public QObject {
 public:
     BannerYerlestirici(QWidget* panel, QWidget* banner, QWidget* etiketler, int tamGenislik)
@@ -180,14 +180,10 @@ private:
         }
         const QMargins m = yatay->contentsMargins();
         const int bos = panel_->width() - m.left() - m.right() - digerleri - etiketler_->sizeHint().width();
-        const int genislik = std::clamp(bos, 0, tam_);
-        const bool goster = genislik >= kEnAz;
-        // A ceiling, not a fixed width: the window's minimum must not grow with the banner.
-        if (goster) banner_->setMaximumWidth(genislik);
+        const bool goster = bos >= tam_;
         if (banner_->isVisibleTo(panel_) != goster) banner_->setVisible(goster);
     }
 
-    static constexpr int kEnAz = 160;
     QWidget* panel_;
     QWidget* banner_;
     QWidget* etiketler_;

@@ -315,25 +315,29 @@ int GridView::applyWeights(int gridWidth) {
         if (!m_table->isColumnHidden(c) && cols[c].tag > 0) sum += cols[c].tag;
     if (sum <= 0) return 0;
     const int unit = std::max(0, (gridWidth - 30) / sum);
-    // Weight times unit, but never narrower than the caption (with its filter button): what a
-    // column lacks for its caption is taken from the columns that have room to spare, in
-    // proportion to that room, so the row keeps its width where it can.
+    // Weight times unit; but where that would cut a caption, and the row has the room, the
+    // column gets what its caption needs, taken from the columns with room to spare in
+    // proportion to that room. Without the room the weights stand as they are.
     std::vector<int> width(size_t(cols.size()), 0), room(size_t(cols.size()), 0);
     int lacking = 0, spare = 0;
     for (int c = 0; c < cols.size(); ++c) {
         if (m_table->isColumnHidden(c) || cols[c].tag <= 0) continue;
-        const int w = cols[c].tag * unit;
-        const int caption = m_header->sectionWidthHint(c);
-        width[size_t(c)] = std::max(w, caption);
-        lacking += std::max(0, caption - w);
-        room[size_t(c)] = std::max(0, w - caption);
+        width[size_t(c)] = cols[c].tag * unit;
+        const int need = m_header->captionWidthNeed(c);
+        lacking += std::max(0, need - width[size_t(c)]);
+        room[size_t(c)] = std::max(0, width[size_t(c)] - need);
         spare += room[size_t(c)];
     }
+    const bool mend = lacking > 0 && spare >= lacking;
     for (int c = 0; c < cols.size(); ++c) {
         if (m_table->isColumnHidden(c) || cols[c].tag <= 0) continue;
-        if (lacking > 0 && spare > 0)
-            width[size_t(c)] -= int(qint64(room[size_t(c)]) * std::min(lacking, spare) / spare);
-        m_header->resizeSection(c, width[size_t(c)]);
+        int w = width[size_t(c)];
+        if (mend) {
+            w = std::max(w, m_header->captionWidthNeed(c));
+            // Rounded up, so the row never ends wider than the weights made it.
+            w -= int((qint64(room[size_t(c)]) * lacking + spare - 1) / spare);
+        }
+        m_header->resizeSection(c, w);
     }
     return unit;
 }

@@ -63,8 +63,8 @@ public:
     // Sizes visible columns to header and a sample of rows (first, last and spread ones).
     void bestFit();
     // Width weights: unit = (gridWidth - 30) / sum of the visible columns' tags; each visible
-    // column gets tag * unit, or its caption's width where that is more (taken from the columns
-    // with room to spare). Returns the unit.
+    // column gets tag * unit, except that a caption the width would cut gets its room from the
+    // columns that can spare it, when they can. Returns the unit.
     int applyWeights(int gridWidth);
 
     // Look
