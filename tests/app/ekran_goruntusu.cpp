@@ -1,7 +1,8 @@
 // Takes a picture of the main window logged in as BAYI against a fixture server, sized to the
 // screen it runs on, after a stock search. Not a test: it is run by hand on a virtual display,
 //   xvfb-run -s "-screen 0 1366x768x24" build/tests/app/ekran_goruntusu out.png [arama]
-// to look at the frame at a dealer's screen size.
+// to look at the frame at a dealer's screen size; with "giris" instead of a search text it
+// takes the login dialog.
 #include "app/anaform.h"
 #include "app/stil.h"
 #include "catalogue/acilisreklam.h"
@@ -26,6 +27,15 @@ int main(int argc, char** argv) {
     if (!ortam.baslat(&why)) {
         std::fprintf(stderr, "%s\n", qPrintable(why));
         return 1;
+    }
+    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("giris")) {
+        // The login dialog instead of the main window.
+        Connection bag;
+        TSonucBilgisi bilgi;
+        Tgirisform giris(bag, bilgi);
+        giris.show();
+        QTest::qWait(1500);
+        return giris.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
     }
     auto f = GirisliAnaPencere(ortam, QStringLiteral("BAYI"));
     if (!f) return 1;
