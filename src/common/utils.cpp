@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QThread>
 #include <QUrl>
 
@@ -87,15 +88,25 @@ public:
 protected:
     void showEvent(QShowEvent* e) override {
         QMessageBox::showEvent(e);
-        if (text().size() > kTekSatirSiniri || text().contains(QLatin1Char('\n'))) return;
-        if (auto* etiket = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-            etiket && etiket->wordWrap()) {
-            etiket->setWordWrap(false);
-            adjustSize();
-        }
+        tekSatiraAl();
+        // The box measures itself again on its way to the screen (style and font polish):
+        // once more when that is done.
+        QMetaObject::invokeMethod(this, &MesajKutusu::tekSatiraAl, Qt::QueuedConnection);
     }
 
 private:
+    void tekSatiraAl() {
+        if (text().size() > kTekSatirSiniri || text().contains(QLatin1Char('\n'))) return;
+        auto* etiket = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!etiket || !etiket->wordWrap()) return;
+        etiket->setWordWrap(false);
+        // The box fixed its size for the wrapped text: measure it again.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (layout()) layout()->activate();
+        setFixedSize(sizeHint());
+    }
+
     static constexpr int kTekSatirSiniri = 60;
 };
 

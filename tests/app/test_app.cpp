@@ -29,6 +29,7 @@
 #include <QTcpSocket>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -295,6 +296,29 @@ private slots:
         SonrakiPencereyiCevapla(QStringLiteral("Evet"));
         f.close();
         QCOMPARE(ortam.bitisler, QList<int>{0});
+    }
+
+    void closeQuestionKeepsItsQuestionMark() {
+        // The question mark does not fall onto a line of its own in the large message font.
+        bool goruldu = false, tekSatir = false;
+        QTimer bekci;
+        bekci.setInterval(20);
+        connect(&bekci, &QTimer::timeout, this, [&] {
+            auto* kutu = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!kutu || !kutu->isVisible()) return;
+            auto* etiket = kutu->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            tekSatir = etiket && !etiket->wordWrap() &&
+                       etiket->height() < 2 * etiket->fontMetrics().lineSpacing() &&
+                       etiket->width() >= etiket->fontMetrics().horizontalAdvance(etiket->text());
+            goruldu = true;
+            bekci.stop();
+            kutu->button(QMessageBox::No)->click();
+        });
+        bekci.start();
+        MesajVer(QStringLiteral("Programdan Çıkmak İstiyor musunuz ?"), MesajTipi::Onay,
+                 QMessageBox::Yes | QMessageBox::No, 0, QMessageBox::Yes);
+        QVERIFY(goruldu);
+        QVERIFY(tekSatir);
     }
 
     void cancelledLoginEndsBeforeAnyLoad() {
