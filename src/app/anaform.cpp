@@ -22,6 +22,7 @@
 #include "files/kullanicikayit.h"
 #include "files/mailform.h"
 #include "files/sanalpossekmesi.h"
+#include "platform/grid/gridview.h"
 #include "platform/os/os.h"
 #include "platform/widgets/busyanimation.h"
 #include "platform/widgets/marquee.h"
@@ -237,8 +238,12 @@ void TForm1::kur() {
         new DuyurularSekmesi(*this),   new BakiyelerSekmesi(*this),   new SanalPosSekmesi(*this),
         new DosyalarSekmesi(*this),
     };
-    for (int i = 0; i < kSekmeSayisi; ++i)
+    for (int i = 0; i < kSekmeSayisi; ++i) {
         sayfalar_->addTab(sekmeler_[size_t(i)], QString::fromUtf8(kSekmeBasliklari[i]));
+        // A screen reader names a tab's list by the tab.
+        for (GridView* g : sekmeler_[size_t(i)]->findChildren<GridView*>())
+            g->setReaderName(QString::fromUtf8(kSekmeBasliklari[i]));
+    }
     connect(sayfalar_, &QTabWidget::currentChanged, this, &TForm1::sayfaDegisti);
     auto* stokSekmesi = static_cast<StokListesiSekmesi*>(sekmeler_[size_t(Sekme::StokListesi)]);
     auto* sepetSekmesi = static_cast<SepetSekmesi*>(sekmeler_[size_t(Sekme::Sepet)]);

@@ -204,6 +204,8 @@ private slots:
         stok->StokSutunDuzeni();
         QCOMPARE(stok->grid()->isColumnVisible(QStringLiteral("FiyatBilgisi")), dar);
         QCOMPARE(stok->grid()->isColumnVisible(QStringLiteral("KDVDAHIL")), !dar);
+        // A screen reader names the list by its tab.
+        QCOMPARE(stok->grid()->tableView()->accessibleName(), QStringLiteral("Stok Listesi"));
     }
 
     void qtDialogsSpeakTurkish() {

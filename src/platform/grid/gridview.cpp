@@ -107,8 +107,15 @@ GridView::GridView(QWidget* parent)
         emit doubleClicked(record);
         emit cellDoubleClicked(record, m_model->column(index.column()).key());
     });
-    // Screen readers and tests find the table by the grid's name.
-    connect(this, &QObject::objectNameChanged, m_table, &QWidget::setAccessibleName);
+    // Screen readers and tests find the table by the grid's name, unless it has a reader's name.
+    connect(this, &QObject::objectNameChanged, m_table, [this](const QString& name) {
+        if (property("okuyucuAdi").toString().isEmpty()) m_table->setAccessibleName(name);
+    });
+}
+
+void GridView::setReaderName(const QString& name) {
+    setProperty("okuyucuAdi", name);
+    m_table->setAccessibleName(name.isEmpty() ? objectName() : name);
 }
 
 GridView::~GridView() = default;

@@ -58,6 +58,10 @@ public:
     void setColumnOffered(const QString& key, bool offered);
     void setColumnWidth(const QString& key, int width);
     int columnWidth(const QString& key) const;
+    // The name a screen reader gives the table ("Stok Listesi"); without one it is the grid's
+    // object name.
+    void setReaderName(const QString& name);
+
     // The column chooser the header's context menu shows: offered columns, checked = visible.
     QMenu* createColumnChooserMenu(QWidget* parent = nullptr);
     // Sizes visible columns to header and a sample of rows (first, last and spread ones).
