@@ -323,6 +323,37 @@ private slots:
         QVERIFY(tekSatir);
     }
 
+    void aFileThatCannotBeOpenedIsTold_data() {
+        QTest::addColumn<QString>("yol");
+        QTest::addColumn<QString>("parametreler");
+        QTest::addColumn<QString>("mesaj");
+        QTest::newRow("pdf") << "/home/bayi/Belgeler/sanalposodeme12.pdf"
+                             << ""
+                             << "Dosya açılamadı";
+        QTest::newRow("address") << "http://www.kolvera.com.tr/"
+                                 << ""
+                                 << "Adres açılamadı";
+        QTest::newRow("program") << "/usr/bin/firefox"
+                                 << "http://x/"
+                                 << "Program başlatılamadı";
+    }
+
+    void aFileThatCannotBeOpenedIsTold() {
+        QFETCH(QString, yol);
+        QFETCH(QString, parametreler);
+        QFETCH(QString, mesaj);
+        // Opened: no message.
+        QVERIFY(DosyaAc(yol, nullptr, parametreler));
+        // The desktop cannot: the user is told in Turkish, with the path.
+        ortam.acilabilir = false;
+        const auto geri = qScopeGuard([this] { ortam.acilabilir = true; });
+        QString metin;
+        SonrakiPencereyiCevapla(QStringLiteral("Tamam"), &metin);
+        QVERIFY(!DosyaAc(yol, nullptr, parametreler));
+        QVERIFY2(metin.startsWith(mesaj), qPrintable(metin));
+        QVERIFY(metin.contains(QDir::toNativeSeparators(yol)));
+    }
+
     void cancelledLoginEndsBeforeAnyLoad() {
         const qint64 cagrilar = ortam.cagriSayisi();
         TForm1 f;
