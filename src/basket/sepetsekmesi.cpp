@@ -355,6 +355,8 @@ void SepetSekmesi::Gosterildi() {
         self->cxGrid2_->setEnabled(true);
         self->cxGrid2_->attach();
         self->cxGrid2_->endUpdate();
+        // Best fit measures the rows: after they have come, not only on a resize.
+        self->SutunAgirlikYay();
         if (gif) gif->hideAndStop();
     });
 }
