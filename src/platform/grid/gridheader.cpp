@@ -141,7 +141,9 @@ int GridHeader::captionWidthNeed(int logical) const {
     const int h = height() > 0 ? height() : sectionSizeFromContents(logical).height();
     // The narrowest section, in steps of 4 pixels, whose caption fits whole (second line or
     // smaller face included).
-    for (int w = 8; w < full; w += 4) {
+    // A section that can filter is not counted narrower than the width its button appears at.
+    const bool filters = m_buttons && m_canFilter && m_canFilter(logical);
+    for (int w = filters ? 3 * kButtonWidth : 8; w < full; w += 4) {
         opt.rect = QRect(0, 0, w, h);
         QStyleOptionHeaderV2 inner = opt;
         if (hasButtonAt(logical, w)) inner.rect = opt.rect.adjusted(0, 0, -(kButtonWidth + kButtonInset), 0);
