@@ -24,6 +24,7 @@
 #include "files/kullanicikayit.h"
 #include "files/mailform.h"
 #include "files/sanalpossekmesi.h"
+#include "platform/grid/gridview.h"
 #include "platform/os/os.h"
 #include "platform/widgets/busyanimation.h"
 #include "platform/widgets/marquee.h"
@@ -37,12 +38,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,6 +73,126 @@ public:
     using QLineEdit::QLineEdit;
 };
 
+// A header value that gives way on a narrow window: it asks for its whole text but can be made
+// narrower, and then ends in "…" (the whole text stays in its tooltip and accessible name).
+class KisalanEtiket : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override {
+        return {fontMetrics().averageCharWidth() * 8, QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect r = contentsRect();
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
+
+// Lays its items out in a row and, when the row is too narrow, in further rows: the status
+// legend wraps on a small screen instead of widening the window.
+class AkisDuzeni : public QLayout {
+public:
+    explicit AkisDuzeni(QWidget* parent)
+        : QLayout(parent) {}
+    ~AkisDuzeni() override {
+        while (QLayoutItem* it = takeAt(0))
+            delete it;
+    }
+    void addItem(QLayoutItem* item) override { items_.append(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int i) const override { return items_.value(i); }
+    QLayoutItem* takeAt(int i) override { return i >= 0 && i < items_.size() ? items_.takeAt(i) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return yerlestir(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect& r) override {
+        QLayout::setGeometry(r);
+        yerlestir(r, true);
+    }
+    QSize sizeHint() const override {
+        int w = 0, h = 0;
+        for (QLayoutItem* it : items_) {
+            w += it->sizeHint().width() + kAralik;
+            h = std::max(h, it->sizeHint().height());
+        }
+        const QMargins m = contentsMargins();
+        return {w + m.left() + m.right(), h + m.top() + m.bottom()};
+    }
+    QSize minimumSize() const override {
+        QSize s;
+        for (QLayoutItem* it : items_)
+            s = s.expandedTo(it->minimumSize());
+        const QMargins m = contentsMargins();
+        return s + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+
+private:
+    int yerlestir(const QRect& alan, bool uygula) const {
+        const QRect r = alan.marginsRemoved(contentsMargins());
+        int x = r.x(), y = r.y(), satir = 0;
+        for (QLayoutItem* it : items_) {
+            const QSize s = it->sizeHint();
+            if (x > r.x() && x + s.width() > r.right() + 1) {
+                x = r.x();
+                y += satir + kAralik;
+                satir = 0;
+            }
+            if (uygula) it->setGeometry(QRect(QPoint(x, y), s));
+            x += s.width() + kAralik;
+            satir = std::max(satir, s.height());
+        }
+        const QMargins m = contentsMargins();
+        return y + satir - r.y() + m.top() + m.bottom();
+    }
+
+    static constexpr int kAralik = 2;
+    QList<QLayoutItem*> items_;
+};
+
+// The header's banner gives way first: on a narrow window it hides (a banner cut at its sides
+// reads worse than none), before the user and customer lines must be shortened.
+class BannerYerlestirici : public QObject {
+public:
+    BannerYerlestirici(QWidget* panel, QWidget* banner, QWidget* etiketler, int tamGenislik)
+        : QObject(panel)
+        , panel_(panel)
+        , banner_(banner)
+        , etiketler_(etiketler)
+        , tam_(tamGenislik) {
+        panel->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == panel_ && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest)) yerlestir();
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    void yerlestir() {
+        // What the rest of the header needs at its natural width: all but the banner and the labels.
+        int digerleri = 0;
+        auto* yatay = panel_->layout();
+        for (int i = 0; i < yatay->count(); ++i) {
+            QLayoutItem* it = yatay->itemAt(i);
+            if (it->widget() == banner_ || it->widget() == etiketler_) continue;
+            digerleri += it->sizeHint().width() + yatay->spacing();
+        }
+        const QMargins m = yatay->contentsMargins();
+        const int bos = panel_->width() - m.left() - m.right() - digerleri - etiketler_->sizeHint().width();
+        const bool goster = bos >= tam_;
+        if (banner_->isVisibleTo(panel_) != goster) banner_->setVisible(goster);
+    }
+
+    QWidget* panel_;
+    QWidget* banner_;
+    QWidget* etiketler_;
+    int tam_;
+};
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -92,6 +216,10 @@ void TForm1::kur() {
     ustSerit_->setObjectName(QStringLiteral("RxGIFAnimator2"));
     ustSerit_->setAlignment(Qt::AlignCenter);
     ustSerit_->setFixedHeight(0);
+    // A banner wider than the window is cut at both sides rather than widening the window.
+    ustSerit_->setMinimumWidth(0);
+    ustSerit_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    ustSerit_->setAccessibleName(QStringLiteral("Üst afiş"));
     dikey->addWidget(ustSerit_);
 
     dikey->addWidget(ustBilgiKur());
@@ -102,15 +230,22 @@ void TForm1::kur() {
     sayfalar_->setObjectName(QStringLiteral("sPageControl1"));
     sayfalar_->setDocumentMode(true);
     sayfalar_->tabBar()->setExpanding(false);
-    sayfalar_->tabBar()->setElideMode(Qt::ElideNone);
+    // All ten tabs stay in sight on a small screen: they narrow (titles cut with "…") instead
+    // of scrolling out of view behind arrows.
+    sayfalar_->tabBar()->setElideMode(Qt::ElideRight);
+    sayfalar_->tabBar()->setUsesScrollButtons(false);
     sekmeler_ = {
         new StokListesiSekmesi(*this), new SepetSekmesi(*this),       new OncekiSiparislerSekmesi(*this),
         new CariEkstreSekmesi(*this),  new YeniStoklarSekmesi(*this), new KampanyaliSekmesi(*this),
         new DuyurularSekmesi(*this),   new BakiyelerSekmesi(*this),   new SanalPosSekmesi(*this),
         new DosyalarSekmesi(*this),
     };
-    for (int i = 0; i < kSekmeSayisi; ++i)
+    for (int i = 0; i < kSekmeSayisi; ++i) {
         sayfalar_->addTab(sekmeler_[size_t(i)], QString::fromUtf8(kSekmeBasliklari[i]));
+        // A screen reader names a tab's list by the tab.
+        for (GridView* g : sekmeler_[size_t(i)]->findChildren<GridView*>())
+            g->setReaderName(QString::fromUtf8(kSekmeBasliklari[i]));
+    }
     connect(sayfalar_, &QTabWidget::currentChanged, this, &TForm1::sayfaDegisti);
     auto* stokSekmesi = static_cast<StokListesiSekmesi*>(sekmeler_[size_t(Sekme::StokListesi)]);
     auto* sepetSekmesi = static_cast<SepetSekmesi*>(sekmeler_[size_t(Sekme::Sepet)]);
@@ -150,8 +285,11 @@ void TForm1::kur() {
     alt->addWidget(resimSeridi, 1);
     auto* kayanyazi = new Marquee(altPanel_);
     kayanyazi->setObjectName(QStringLiteral("kayanyazi"));
+    kayanyazi->setAccessibleName(QStringLiteral("Duyuru yazısı"));
     kayanyazi->setFixedHeight(kAltPanelYaziYuksekligi);
     kayanyazi->setItemSpacing(5);
+    // The line runs on the bottom panel's navy; its text is kept readable on it.
+    kayanyazi->setBandColor(QColor(0x1c, 0x41, 0x71));
     // The scrolling text has its own face: Arial (or its metric twin), 24 pixels, not bold.
     QFont yazi(QStringLiteral("Arial"));
     yazi.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
@@ -178,18 +316,23 @@ QWidget* TForm1::ustBilgiKur() {
     auto* logo = new QLabel(panel);
     logo->setObjectName(QStringLiteral("logo"));
     logo->setPixmap(Logo(300, 70));
+    logo->setAccessibleName(QStringLiteral("Kolvera B2B"));
     yatay->addWidget(logo);
     yatay->addSpacing(16);
 
-    auto* izgara = new QGridLayout;
+    auto* etiketler = new QWidget(panel);
+    etiketler->setObjectName(QStringLiteral("ustetiketler"));
+    auto* izgara = new QGridLayout(etiketler);
+    izgara->setContentsMargins(0, 0, 0, 0);
     izgara->setVerticalSpacing(4);
     auto satir = [&](int r, const QString& baslik, const char* ad) {
-        auto* b = new QLabel(baslik, panel);
+        auto* b = new QLabel(baslik, etiketler);
         b->setObjectName(QStringLiteral("baslik_") + QLatin1String(ad));
-        auto* v = new QLabel(panel);
+        auto* v = new KisalanEtiket(etiketler);
         v->setObjectName(QLatin1String(ad));
-        v->setAccessibleName(baslik.trimmed());
         v->setTextFormat(Qt::PlainText);
+        DegerEtiketiHazirla(v, baslik);
+        b->setBuddy(v);
         izgara->addWidget(b, r, 0, Qt::AlignRight);
         izgara->addWidget(v, r, 1);
         return v;
@@ -197,14 +340,20 @@ QWidget* TForm1::ustBilgiKur() {
     kullaniciDegeri_ = satir(0, QStringLiteral("Kullanıcı: "), "lblkullanici");
     firmaDegeri_ = satir(1, QStringLiteral("Firma: "), "lblfirma");
     temsilciDegeri_ = satir(2, QStringLiteral("Temsilci: "), "lbltemsilci");
-    yatay->addLayout(izgara, 1);
+    izgara->setColumnStretch(1, 1);
+    yatay->addWidget(etiketler, 1);
 
-    // The header banner (loaded at start) sits right of the labels.
+    // The header banner (loaded at start) sits right of the labels, and gives way first.
     auto* banner = new TGifResim(panel);
     banner->setObjectName(QStringLiteral("GifResim1"));
-    banner->setFixedSize(409, 100);
+    banner->setFixedHeight(100);
+    banner->setMinimumWidth(1);
+    banner->setMaximumWidth(409);
+    banner->setAlignment(Qt::AlignCenter);
     banner->setPixmap(VarsayilanBanner());
+    banner->setAccessibleName(QStringLiteral("Afiş"));
     yatay->addWidget(banner);
+    new BannerYerlestirici(panel, banner, etiketler, 409);
 
     genelMenu_ = new QMenu(this);
     genelMenu_->setObjectName(QStringLiteral("genelmenu"));
@@ -242,7 +391,7 @@ QWidget* TForm1::ustBilgiKur() {
     });
     connect(cikis, &QAction::triggered, this, &QWidget::close);
     connect(siteBaglantisi_, &QAction::triggered, this, [this] {
-        os::shellOpen(SanalPosSekmesi::AnaSayfaAdresi(deployment().siteHost));
+        DosyaAc(SanalPosSekmesi::AnaSayfaAdresi(deployment().siteHost), this);
         araedit_->selectAll();
         araedit_->setFocus();
     });
@@ -310,21 +459,26 @@ QWidget* TForm1::aramaSeridiKur() {
 QWidget* TForm1::durumAciklamasiKur() {
     auto* serit = new QFrame;
     serit->setObjectName(QStringLiteral("durumaciklama"));
-    auto* yatay = new QHBoxLayout(serit);
-    yatay->setContentsMargins(8, 2, 8, 2);
-    yatay->setSpacing(2);
-    yatay->addWidget(new QLabel(QStringLiteral("Durum Açıklaması:    "), serit));
+    auto* akis = new AkisDuzeni(serit);
+    akis->setContentsMargins(8, 2, 8, 2);
+    akis->addWidget(new QLabel(QStringLiteral("Durum Açıklaması:    "), serit));
     const std::pair<int, const char*> ogeler[] = {
         {1, " Stok mevcut  "},      {2, " Telefon Açınız  "}, {3, " Yolda  "},
         {5, " Tedarik Sürecinde "}, {4, " Özel Sipariş  "},   {0, " Yok  "},
     };
+    // Each icon stays with its label when the legend wraps.
     for (const auto& [kod, yazi] : ogeler) {
-        auto* simge = new QLabel(serit);
+        auto* cift = new QWidget(serit);
+        auto* yatay = new QHBoxLayout(cift);
+        yatay->setContentsMargins(0, 0, 0, 0);
+        yatay->setSpacing(2);
+        auto* simge = new QLabel(cift);
         simge->setPixmap(DurumSimgesi(kod, 18));
+        simge->setAccessibleName(QString::fromUtf8(yazi).trimmed());
         yatay->addWidget(simge);
-        yatay->addWidget(new QLabel(QString::fromUtf8(yazi), serit));
+        yatay->addWidget(new QLabel(QString::fromUtf8(yazi), cift));
+        akis->addWidget(cift);
     }
-    yatay->addStretch(1);
     return serit;
 }
 
@@ -384,10 +538,10 @@ void TForm1::R1Click() {
 }
 
 void TForm1::AnaBilgiAl() {
-    kullaniciDegeri_->setText(sbilgi_.ADI());
-    firmaDegeri_->setText(sbilgi_.CariAdi());
-    temsilciDegeri_->setText(sbilgi_.SaticiAdi() + QStringLiteral(" Telefonu: ") + sbilgi_.SaticiTelefon() +
-                             QStringLiteral(" email: ") + sbilgi_.SaticiMail());
+    DegerYaz(kullaniciDegeri_, sbilgi_.ADI());
+    DegerYaz(firmaDegeri_, sbilgi_.CariAdi());
+    DegerYaz(temsilciDegeri_, sbilgi_.SaticiAdi() + QStringLiteral(" Telefonu: ") + sbilgi_.SaticiTelefon() +
+                                  QStringLiteral(" email: ") + sbilgi_.SaticiMail());
 }
 
 bool TForm1::FormCreate() {

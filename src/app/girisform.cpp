@@ -106,7 +106,13 @@ Tgirisform::Tgirisform(Connection& bagim, TSonucBilgisi& bilgim, QWidget* parent
     hatirla_ = new QCheckBox(QStringLiteral("Beni hatırla"), this);
     hatirla_->setObjectName(QStringLiteral("benihatirla"));
     hatirla_->setChecked(true);
-    hatirla_->setStyleSheet(QStringLiteral("color: white;"));
+    // White caption on the dialog's navy, but a white box with a dark check mark: the mark
+    // takes the text colour, and white on white could not be seen.
+    QPalette hp = hatirla_->palette();
+    hp.setColor(QPalette::WindowText, Qt::white);
+    hp.setColor(QPalette::Base, Qt::white);
+    hp.setColor(QPalette::Text, QColor(28, 65, 113));
+    hatirla_->setPalette(hp);
     dikey->addWidget(hatirla_);
 
     auto* kEtiket = etiket(QStringLiteral(" Kullanıcı Adı:"), this);
@@ -120,7 +126,6 @@ Tgirisform::Tgirisform(Connection& bagim, TSonucBilgisi& bilgim, QWidget* parent
     sifre_->setAccessibleName(QStringLiteral("Şifre"));
     sifre_->setEchoMode(QLineEdit::Password);
     // An asterisk for each character, whatever the desktop style would draw.
-    sifre_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     sifre_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     sEtiket->setBuddy(sifre_);
     for (auto* e : {kullanici_, sifre_}) {

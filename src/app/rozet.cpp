@@ -4,6 +4,8 @@
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
+#include <algorithm>
+
 TSonuc BaslikAyir(const QString& caption) {
     TSonuc s;
     const qsizetype eq = caption.indexOf(QLatin1Char('='));
@@ -36,6 +38,27 @@ QString badgeText(int n) {
     return QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
 }
 
+// The badge's face: the tab's, a little smaller.
+QFont badgeFont(const QFont& tabFont) {
+    QFont f = tabFont;
+    if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(8, f.pixelSize() * 5 / 6));
+    else
+        f.setPointSizeF(std::max(6.0, f.pointSizeF() * 5 / 6));
+    return f;
+}
+
+// The badge has a line of its own above the title, at the tab's top right, so a count that
+// comes, grows or goes never changes a tab's size and the tabs never move (a click lands where
+// the user aimed). A tab is at least wide enough for a five-digit badge.
+constexpr int kBadgeGap = 6; // between the badge's ")" and the tab's edge
+int badgeWidth(const QFont& tabFont) {
+    return QFontMetrics(badgeFont(tabFont)).horizontalAdvance(badgeText(99999)) + 4 + kBadgeGap;
+}
+int badgeLine(const QFont& tabFont) {
+    return QFontMetrics(badgeFont(tabFont)).height();
+}
+constexpr int kTitleMargin = 4; // the title's distance from the tab's sides when cut short
 } // namespace
 
 void RozetliSekmeCubugu::paintEvent(QPaintEvent*) {
@@ -44,7 +67,8 @@ void RozetliSekmeCubugu::paintEvent(QPaintEvent*) {
         if (!isTabVisible(i)) continue;
         QStyleOptionTab opt;
         initStyleOption(&opt, i);
-        const TSonuc s = BaslikAyir(opt.text);
+        // The caption itself: the option's text is already cut to the tab with the bar's elide mode.
+        const TSonuc s = BaslikAyir(tabText(i));
         // The shape and icon as the style paints them; the text is ours.
         opt.text.clear();
         p.drawControl(QStyle::CE_TabBarTabShape, opt);
@@ -66,9 +90,14 @@ void RozetliSekmeCubugu::paintEvent(QPaintEvent*) {
         }
         QRect text = r.adjusted(0, 5, 0, -5);
         if (!opt.icon.isNull()) text.setLeft(text.left() + opt.iconSize.width() + 4);
-        p.drawText(text, Qt::AlignCenter | Qt::TextWordWrap, s.baslik);
+        // The title below the badge's line, on one line; a tab narrowed to fit a small window
+        // ends its title in "…".
+        const QRect title = text.adjusted(kTitleMargin, badgeLine(font()) / 2, -kTitleMargin, 0);
+        p.drawText(title, Qt::AlignCenter,
+                   p.fontMetrics().elidedText(s.baslik, Qt::ElideRight, title.width()));
         if (s.sayi > 0) {
-            const QRect b = text.adjusted(2, -3, -2, 3);
+            const QRect b = text.adjusted(2, -3, -2 - kBadgeGap, 3);
+            p.setFont(badgeFont(font()));
             p.setPen(kRozetRengi);
             p.drawText(b, Qt::AlignTop | Qt::AlignRight, badgeText(s.sayi));
         }
@@ -79,15 +108,27 @@ void RozetliSekmeCubugu::paintEvent(QPaintEvent*) {
 QSize RozetliSekmeCubugu::tabSizeHint(int index) const {
     QSize sz = QTabBar::tabSizeHint(index);
     if (isVertical(shape())) return sz;
-    // The bar measured the raw caption ("12=Yeni Stoklar"); size the tab for the title and the
-    // badge. The title stays centred, so the badge needs its room on both sides.
+    // The bar measured the raw caption ("12=Yeni Stoklar"); size the tab for the title alone,
+    // whatever the count, and tall enough for the badge's line above the title.
     const QString raw = tabText(index);
     const TSonuc s = BaslikAyir(raw);
     const QFontMetrics fm(font());
-    const int wanted =
-        fm.horizontalAdvance(s.baslik) + (s.sayi > 0 ? 2 * (fm.horizontalAdvance(badgeText(s.sayi)) + 6) : 0);
-    sz.setWidth(sz.width() - fm.horizontalAdvance(raw) + wanted);
+    sz.setWidth(std::max(sz.width() - fm.size(Qt::TextShowMnemonic, raw).width() +
+                             fm.horizontalAdvance(s.baslik) + 2 * kTitleMargin,
+                         badgeWidth(font()) + 2 * kTitleMargin));
+    sz.setHeight(std::max(sz.height(), 10 + badgeLine(font()) + fm.height() + 4));
     return sz;
+}
+
+QSize RozetliSekmeCubugu::minimumTabSizeHint(int index) const {
+    if (isVertical(shape())) return QTabBar::minimumTabSizeHint(index);
+    // On a narrow window a tab may give up its title's end, but keeps a few letters and the
+    // room of its badge.
+    const TSonuc s = BaslikAyir(tabText(index));
+    const QFontMetrics fm(font());
+    const int enAz = std::max(badgeWidth(font()), fm.horizontalAdvance(s.baslik.left(4) + QChar(0x2026))) +
+                     4 * kTitleMargin;
+    return {std::min(enAz, tabSizeHint(index).width()), tabSizeHint(index).height()};
 }
 
 RozetliSayfaKontrolu::RozetliSayfaKontrolu(QWidget* parent)

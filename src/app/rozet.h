@@ -27,6 +27,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     QSize tabSizeHint(int index) const override;
+    QSize minimumTabSizeHint(int index) const override;
 };
 
 // A page control whose tab bar paints badges.

@@ -240,6 +240,7 @@ SepetSekmesi::SepetSekmesi(AnaPencere& ana, QWidget* parent)
         {genelBaslik, geneltoplaml_},
     };
     for (int r = 0; r < 5; ++r) {
+        DegerEtiketiHazirla(satirlar[r].second, satirlar[r].first->text());
         toplamlar->addWidget(satirlar[r].first, r, 0, Qt::AlignRight);
         toplamlar->addWidget(satirlar[r].second, r, 1);
     }
@@ -354,6 +355,8 @@ void SepetSekmesi::Gosterildi() {
         self->cxGrid2_->setEnabled(true);
         self->cxGrid2_->attach();
         self->cxGrid2_->endUpdate();
+        // Best fit measures the rows: after they have come, not only on a resize.
+        self->SutunAgirlikYay();
         if (gif) gif->hideAndStop();
     });
 }
@@ -379,11 +382,11 @@ void SepetSekmesi::SepetiAl() {
 
 void SepetSekmesi::SepetToplamlariYaz() {
     const SepetToplamlari t = SepetToplamlariHesapla(sepet_);
-    aratoplaml_->setText(formatFloat(kPara, t.toplam));
-    indiriml_->setText(formatFloat(kPara, t.indirim));
-    vergil_->setText(formatFloat(kPara, t.vergi));
-    nettutarl_->setText(formatFloat(kPara, t.net));
-    geneltoplaml_->setText(formatFloat(kPara, t.genel));
+    DegerYaz(aratoplaml_, formatFloat(kPara, t.toplam));
+    DegerYaz(indiriml_, formatFloat(kPara, t.indirim));
+    DegerYaz(vergil_, formatFloat(kPara, t.vergi));
+    DegerYaz(nettutarl_, formatFloat(kPara, t.net));
+    DegerYaz(geneltoplaml_, formatFloat(kPara, t.genel));
     // The tax line shows only when there is tax, and comes back when there is again.
     const bool vergiVar = t.vergi != 0;
     vergil_->setVisible(vergiVar);
@@ -577,11 +580,11 @@ void SepetSekmesi::SatiriEkle(Sekme kaynak, Dataset& v, int stokno) {
     const bool stokListesi = kaynak == Sekme::StokListesi;
     std::unique_ptr<Tstokayarinti> d = stokListesi ? std::make_unique<Tstokayarinti>(ana().pencere(), stokno)
                                                    : std::make_unique<Tstokayarinti>(ana().pencere());
-    d->barkod->setText(metinAl(v, u"BARKOD"));
-    d->adi->setText(metinAl(v, u"ADI"));
-    d->marka->setText(metinAl(v, u"MARKA"));
-    d->finishkod->setText(metinAl(v, u"FINISHKOD"));
-    d->model->setText(metinAl(v, u"MODEL"));
+    DegerYaz(d->barkod, metinAl(v, u"BARKOD"));
+    DegerYaz(d->adi, metinAl(v, u"ADI"));
+    DegerYaz(d->marka, metinAl(v, u"MARKA"));
+    DegerYaz(d->finishkod, metinAl(v, u"FINISHKOD"));
+    DegerYaz(d->model, metinAl(v, u"MODEL"));
     d->kdvoran = sayiAl(v, u"KDV");
     guvenli([&] { StokResmiYukle(ana().bagc(), tamsayiAl(v, u"STOK_STOKNO"), d->Image1); });
 
@@ -643,11 +646,11 @@ void SepetSekmesi::SepetSatiriDegistir(int sirano) {
                                            sayiAl(sepet_, u"INDIRIMORANI4")};
     Tstokayarinti d(ana().pencere());
     guvenli([&] { StokResmiYukle(ana().bagc(), tamsayiAl(sepet_, u"STOKNO"), d.Image1); });
-    d.barkod->setText(barkod);
-    d.adi->setText(stokadi);
-    d.marka->setText(metinAl(sepet_, u"MARKA"));
-    d.finishkod->setText(metinAl(sepet_, u"FINISHKOD"));
-    d.model->setText(metinAl(sepet_, u"MODEL"));
+    DegerYaz(d.barkod, barkod);
+    DegerYaz(d.adi, stokadi);
+    DegerYaz(d.marka, metinAl(sepet_, u"MARKA"));
+    DegerYaz(d.finishkod, metinAl(sepet_, u"FINISHKOD"));
+    DegerYaz(d.model, metinAl(sepet_, u"MODEL"));
     d.kdvoran = sayiAl(sepet_, u"KDV");
     d.birimfiyat->setValue(sayiAl(sepet_, u"BIRIMFIYAT"));
     d.ilkMiktar(sayiAl(sepet_, u"MIKTAR"));

@@ -66,7 +66,7 @@ void Tstokayarinti::kur() {
         auto* b = new QLabel(baslik, this);
         deger = new QLabel(this);
         deger->setObjectName(QLatin1String(ad));
-        deger->setAccessibleName(baslik);
+        DegerEtiketiHazirla(deger, baslik);
         deger->setTextFormat(Qt::PlainText);
         deger->setTextInteractionFlags(Qt::TextSelectableByMouse);
         ust->addWidget(b, r, c, Qt::AlignRight);
@@ -107,11 +107,18 @@ void Tstokayarinti::kur() {
     const char* oranBasliklari[] = {"İsk", "İsk2", "İsk3", "İsk4"};
     MoneyBox** oranKutulari[] = {&edindirim1, &edindirim2, &edindirim3, &edindirim4};
     for (int i = 0; i < 4; ++i) {
-        oranIzgara->addWidget(new QLabel(QString::fromUtf8(oranBasliklari[i]), GridPanel2), 0, i);
+        auto* baslik = new QLabel(QString::fromUtf8(oranBasliklari[i]), GridPanel2);
+        baslik->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         *oranKutulari[i] = paraKutusu(GridPanel2, oranAdlari[i]);
         (*oranKutulari[i])->setMinimumWidth(90);
+        (*oranKutulari[i])->setAccessibleName(baslik->text());
+        baslik->setBuddy(*oranKutulari[i]);
+        oranIzgara->addWidget(baslik, 0, i);
         oranIzgara->addWidget(*oranKutulari[i], 1, i);
     }
+    // The captions sit right above their boxes; the room the amounts beside take is left below.
+    oranIzgara->setVerticalSpacing(2);
+    oranIzgara->setRowStretch(2, 1);
     GridPanel2->hide();
     alt->addWidget(GridPanel2);
     alt->addStretch(1);

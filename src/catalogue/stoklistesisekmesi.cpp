@@ -205,8 +205,14 @@ void StokListesiSekmesi::StokSutunDuzeni() {
     if (tip_ == 4) cxGrid1_->setColumnVisible(QStringLiteral("KAMPFIYAT"), false);
     cxGrid1_->setColumnVisible(QStringLiteral("FiyatBilgisi"), dar);
     cxGrid1_->setRowHeight(dar ? 100 : 80);
-    cxGrid1_->applyWeights(cxGrid1_->width());
+    int birim = cxGrid1_->applyWeights(cxGrid1_->width());
     if (dar) {
+        // The price cell's 150 pixels are more than its weight's share on a small window: the
+        // other columns share what is left, so the row fits and the prices are not cut off.
+        // (A smaller unit leaves the cell a smaller share again: a few rounds settle it.)
+        const GridColumn* fiyat = cxGrid1_->column(u"FiyatBilgisi");
+        for (int tur = 0; fiyat && tur < 3 && 150 > fiyat->tag * birim; ++tur)
+            birim = cxGrid1_->applyWeights(cxGrid1_->width() - (150 - fiyat->tag * birim));
         for (const char* alan : {"OEM1", "OEM2", "OEM3"})
             cxGrid1_->setColumnWidth(QLatin1String(alan), 80);
         cxGrid1_->setColumnWidth(QStringLiteral("FiyatBilgisi"), 150);

@@ -1,16 +1,28 @@
 #include "simgeler.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace {
 
-QPixmap canvas(int size) {
-    QPixmap pm(size, size);
+// A transparent picture of the given size in logical pixels, with as many device pixels as the
+// sharpest screen has (a scale factor of 2 draws it at twice the pixels, not blown up).
+QPixmap canvas(int width, int height) {
+    const qreal dpr = std::max<qreal>(1, qApp ? qApp->devicePixelRatio() : 1);
+    QPixmap pm(qCeil(width * dpr), qCeil(height * dpr));
+    pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     return pm;
+}
+
+QPixmap canvas(int size) {
+    return canvas(size, size);
 }
 
 void disc(QPainter& p, int size, const QColor& c) {
@@ -135,8 +147,7 @@ QPixmap ResimSimgesi(int boyut) {
 }
 
 QPixmap Logo(int genislik, int yukseklik) {
-    QPixmap pm(genislik, yukseklik);
-    pm.fill(Qt::transparent);
+    QPixmap pm = canvas(genislik, yukseklik);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const int mark = yukseklik * 7 / 10;
@@ -164,8 +175,7 @@ QPixmap Logo(int genislik, int yukseklik) {
 }
 
 QPixmap VarsayilanBanner() {
-    QPixmap pm(409, 100);
-    pm.fill(Qt::transparent);
+    QPixmap pm = canvas(409, 100);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 409, 0);

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
 #include <QThread>
 #include <QUrl>
 
@@ -76,6 +78,38 @@ QString adOku(QString (*kaynak)()) {
     }
 }
 
+// The message box of the program: a short message stays on one line. The desktop's box wraps
+// anything wider than half the screen, which in the large message font left the "?" of a
+// question alone on a line of its own.
+class MesajKutusu : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);
+        tekSatiraAl();
+        // The box measures itself again on its way to the screen (style and font polish):
+        // once more when that is done.
+        QMetaObject::invokeMethod(this, &MesajKutusu::tekSatiraAl, Qt::QueuedConnection);
+    }
+
+private:
+    void tekSatiraAl() {
+        if (text().size() > kTekSatirSiniri || text().contains(QLatin1Char('\n'))) return;
+        auto* etiket = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!etiket || !etiket->wordWrap()) return;
+        etiket->setWordWrap(false);
+        // The box fixed its size for the wrapped text: measure it again.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (layout()) layout()->activate();
+        setFixedSize(sizeHint());
+    }
+
+    static constexpr int kTekSatirSiniri = 60;
+};
+
 } // namespace
 
 QMessageBox::StandardButton MesajVer(const QString& text, MesajTipi tip, QMessageBox::StandardButtons buttons,
@@ -89,7 +123,7 @@ QMessageBox::StandardButton MesajVer(const QString& text, MesajTipi tip, QMessag
     }
 
     const TipBilgisi bilgi = tipBilgisi(tip);
-    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    MesajKutusu box(parent ? parent : QApplication::activeWindow());
     box.setObjectName(QStringLiteral("MesajVer"));
     box.setIcon(bilgi.icon);
     box.setWindowTitle(bilgi.caption ? QString::fromUtf8(bilgi.caption)
@@ -114,7 +148,7 @@ QMessageBox::StandardButton MesajVer(const QString& text, MesajTipi tip, QMessag
 }
 
 void DuzMesajKutusu(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, parent ? parent : QApplication::activeWindow());
+    MesajKutusu box(icon, title, text, QMessageBox::Ok, parent ? parent : QApplication::activeWindow());
     QFont font = box.font();
     font.setPointSize(kMesajYaziBoyu);
     box.setFont(font);
@@ -221,4 +255,32 @@ QString ChromeYoluBul() {
 
 int IeSurumuAl() {
     return os::embeddedBrowserAvailable() ? kGomuluTarayiciSurumu : 0;
+}
+
+void DegerEtiketiHazirla(QLabel* etiket, const QString& baslik) {
+    etiket->setProperty("degerBasligi", baslik.trimmed());
+    etiket->setAccessibleName(baslik.trimmed());
+}
+
+void DegerYaz(QLabel* etiket, const QString& deger) {
+    etiket->setText(deger);
+    const QString baslik = etiket->property("degerBasligi").toString();
+    etiket->setAccessibleName(baslik.isEmpty() ? deger : baslik + QLatin1Char(' ') + deger);
+    // A value cut short on a narrow window can still be read whole.
+    etiket->setToolTip(deger);
+}
+
+bool DosyaAc(const QString& yolVeyaAdres, QWidget* parent, const QString& parametreler) {
+    if (os::shellOpen(yolVeyaAdres, parametreler)) return true;
+    const bool adres = yolVeyaAdres.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                       yolVeyaAdres.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    const QString mesaj =
+        !parametreler.isEmpty() ? QStringLiteral("Program başlatılamadı:\n") + yolVeyaAdres
+        : adres
+            ? QStringLiteral("Adres açılamadı:\n") + yolVeyaAdres +
+                  QStringLiteral("\nBu bilgisayarda bir web tarayıcısı bulunamadı.")
+            : QStringLiteral("Dosya açılamadı:\n") + QDir::toNativeSeparators(yolVeyaAdres) +
+                  QStringLiteral("\nBu dosyayı açacak bir program (örneğin PDF görüntüleyici) bulunamadı.");
+    MesajVer(mesaj, MesajTipi::Uyari, QMessageBox::Ok, 0, QMessageBox::Ok, parent);
+    return false;
 }

@@ -9,6 +9,7 @@
 
 class Connection;
 class Dataset;
+class QLabel;
 class QWidget;
 
 // --- Messages ---------------------------------------------------------------------------
@@ -31,6 +32,17 @@ QMessageBox::StandardButton MesajVer(const QString& text, MesajTipi tip, QMessag
 // The desktop's plain message box (one OK button) in the same message font as MesajVer's: the
 // default error display, the update's error and the login's server error use it.
 void DuzMesajKutusu(QMessageBox::Icon icon, const QString& title, const QString& text, QWidget* parent);
+
+// Opens a file, a PDF or a web address with the desktop's program for it (os::shellOpen); when
+// the desktop cannot (no browser or PDF viewer installed) the user is told so with MesajVer
+// instead of the program staying silent. Answers whether it was opened.
+bool DosyaAc(const QString& yolVeyaAdres, QWidget* parent, const QString& parametreler = {});
+
+// A label that shows a value carries its caption ("Kullanıcı: ") for screen readers, which
+// read a label's accessible name rather than its text; DegerYaz then writes the value and names
+// the label by caption and value ("Kullanıcı: BAYI"), so the name follows every change.
+void DegerEtiketiHazirla(QLabel* etiket, const QString& baslik);
+void DegerYaz(QLabel* etiket, const QString& deger);
 
 // The desktop's plain warning box (OK, caption "Uyarı"), as the login's empty-field checks use.
 void UyariKutusu(const QString& text, QWidget* parent);

@@ -148,7 +148,7 @@ void Tdosyaindir::Basarisiz(const QString& hata) {
 }
 
 void Tdosyaindir::KurulumBaslat(const QString& yol) {
-    os::shellOpen(yol, QStringLiteral("/silent"));
+    DosyaAc(yol, this, QStringLiteral("/silent"));
     os::endProcess(0);
     done(QDialog::Accepted);
 }

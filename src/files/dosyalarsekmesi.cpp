@@ -300,7 +300,7 @@ QString DosyalarSekmesi::KaydedilecekAd(const QString& adi) {
 }
 
 void DosyalarSekmesi::DosyaAc(const QString& yol) {
-    os::shellOpen(yol);
+    ::DosyaAc(yol, ana().pencere());
 }
 
 void DosyalarSekmesi::IlerlemeYaz(int sirano, int yuzde) {

@@ -66,7 +66,7 @@ void SanalPosSekmesi::SayfayiAc(const QString& adres, int ieSurumu,
     }
     const QString tarayici = tarayiciBul();
     if (!tarayici.trimmed().isEmpty()) {
-        os::shellOpen(tarayici, UrlKodla(adres));
+        DosyaAc(tarayici, ana().pencere(), UrlKodla(adres));
         return;
     }
     MesajVer(QStringLiteral("Sisteminiz Güvenli Değil") + QStringLiteral("\r\n") +

@@ -4,24 +4,32 @@
 #include "app/anaform.h"
 #include "app/girisform.h"
 #include "app/rozet.h"
+#include "app/stil.h"
+#include "catalogue/stoklistesisekmesi.h"
 #include "common/deployment.h"
 #include "common/endpoints.h"
 #include "common/utils.h"
 #include "files/dosyaindir.h"
 #include "files/formistekyeni.h"
+#include "platform/grid/gridview.h"
 #include "platform/widgets/marquee.h"
 #include "platform/widgets/webview.h"
 #include "server/async.h"
 #include "testortami.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
 #include <QtTest>
 
 #include "support/girisliform.h"
@@ -90,9 +98,9 @@ private slots:
         tabs.resize(600, 200);
         tabs.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tabs));
-        // A zero count is the plain title; a count widens the tab for its badge.
+        // A zero count is the plain title; every tab keeps the badge's room, counted or not.
         QVERIFY(qAbs(tabs.tabBar()->tabRect(1).width() - tabs.tabBar()->tabRect(0).width()) <= 1);
-        QVERIFY(tabs.tabBar()->tabRect(2).width() > tabs.tabBar()->tabRect(0).width());
+        QVERIFY(qAbs(tabs.tabBar()->tabRect(2).width() - tabs.tabBar()->tabRect(0).width()) <= 1);
         const QImage img = tabs.tabBar()->grab().toImage();
         bool badgeColour = false;
         const QRect r = tabs.tabBar()->tabRect(2);
@@ -100,6 +108,157 @@ private slots:
             for (int x = r.left(); x < r.right() && !badgeColour; ++x)
                 badgeColour = QColor(img.pixel(x, y)) == kRozetRengi;
         QVERIFY(badgeColour);
+    }
+
+    void badgeChangesDoNotMoveTabs_data() {
+        QTest::addColumn<QString>("once");
+        QTest::addColumn<QString>("sonra");
+        QTest::newRow("9 to 10,000") << "9=Sepet"
+                                     << "10000=Sepet";
+        QTest::newRow("none to 99,999") << "Sepet"
+                                        << "99999=Sepet";
+        QTest::newRow("10,000 to 0") << "10000=Sepet"
+                                     << "0=Sepet";
+    }
+
+    void badgeChangesDoNotMoveTabs() {
+        QFETCH(QString, once);
+        QFETCH(QString, sonra);
+        RozetliSayfaKontrolu tabs;
+        tabs.addTab(new QWidget, QStringLiteral("Stok Listesi"));
+        tabs.addTab(new QWidget, once);
+        tabs.addTab(new QWidget, QStringLiteral("12=Yeni Stoklar"));
+        tabs.addTab(new QWidget, QStringLiteral("Dosyalar"));
+        tabs.resize(1200, 200);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        QList<QRect> oncekiler;
+        for (int i = 0; i < tabs.count(); ++i)
+            oncekiler << tabs.tabBar()->tabRect(i);
+        tabs.setTabText(1, sonra);
+        QCoreApplication::processEvents();
+        for (int i = 0; i < tabs.count(); ++i)
+            QCOMPARE(tabs.tabBar()->tabRect(i), oncekiler[i]);
+        // The five-digit badge fits inside its tab, off the tab's right edge.
+        const QRect r = tabs.tabBar()->tabRect(1);
+        const QImage img = tabs.tabBar()->grab().toImage();
+        int enSag = -1;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (const QColor c(img.pixel(x, y)); c.blue() - c.red() > 40) // the badge's blue ink
+                    enSag = std::max(enSag, x);
+        if (BaslikAyir(sonra).sayi > 0) {
+            QVERIFY(enSag > r.center().x());
+            QVERIFY2(enSag <= r.right() - 3, "the badge touches the tab's edge");
+        }
+    }
+
+    void mainWindowFitsSmallScreens() {
+        // With the window style, as the program shows it, and a banner wider than the screen.
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        QVERIFY(StilUygula(*app));
+        const auto stilsiz = qScopeGuard([app] { app->setStyleSheet(QString()); });
+        TForm1 f;
+        QPixmap genis(1600, 60);
+        genis.fill(Qt::darkRed);
+        f.bannerlar().RxGIFAnimator2->setPixmap(genis);
+        f.bannerlar().RxGIFAnimator2->setFixedHeight(60);
+        // Long header values must not widen the window: they give way.
+        f.sbilgi().SetADI(QString(60, QLatin1Char('K')));
+        f.sbilgi().SetCariAdi(
+            QStringLiteral("ÇOK UZUN ADLI OTOMOTİV YEDEK PARÇA SANAYİ VE TİCARET LİMİTED ŞİRKETİ"));
+        f.sbilgi().SetSaticiAdi(QStringLiteral("Temsilci Adı Soyadı"));
+        f.sbilgi().SetSaticiTelefon(QStringLiteral("0 (224) 555 55 55"));
+        f.sbilgi().SetSaticiMail(QStringLiteral("temsilci.adi.soyadi@dagitici.example.com"));
+        f.AnaBilgiAl();
+        const QSize enAz = f.minimumSizeHint();
+        QVERIFY2(enAz.width() <= 1024 && enAz.height() <= 768,
+                 qPrintable(QStringLiteral("%1 x %2").arg(enAz.width()).arg(enAz.height())));
+        f.resize(1024, 768);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.size(), QSize(1024, 768));
+        // The customer line keeps its place; the banner gave way for it.
+        auto* firma = f.findChild<QLabel*>(QStringLiteral("lblfirma"));
+        QVERIFY(firma->isVisible());
+        QVERIFY(firma->width() >= firma->minimumSizeHint().width());
+        QVERIFY(firma->mapTo(&f, QPoint(firma->width(), 0)).x() <= f.width());
+    }
+
+    void narrowLayoutFromTheWindowWidth_data() {
+        QTest::addColumn<int>("genislik");
+        QTest::addColumn<bool>("dar");
+        QTest::newRow("1024") << 1024 << true;
+        QTest::newRow("1152") << 1152 << true;
+        QTest::newRow("1153") << 1153 << false;
+        QTest::newRow("1366") << 1366 << false;
+    }
+
+    void narrowLayoutFromTheWindowWidth() {
+        QFETCH(int, genislik);
+        QFETCH(bool, dar);
+        TForm1 f;
+        f.resize(genislik, 768);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        // The window takes the width it is given: the narrow layout can be reached.
+        QCOMPARE(f.width(), genislik);
+        auto* stok = static_cast<StokListesiSekmesi*>(f.sekmeSayfasi(Sekme::StokListesi));
+        stok->StokSutunDuzeni();
+        QCOMPARE(stok->grid()->isColumnVisible(QStringLiteral("FiyatBilgisi")), dar);
+        QCOMPARE(stok->grid()->isColumnVisible(QStringLiteral("KDVDAHIL")), !dar);
+        // A screen reader names the list by its tab.
+        QCOMPARE(stok->grid()->tableView()->accessibleName(), QStringLiteral("Stok Listesi"));
+    }
+
+    void qtDialogsSpeakTurkish() {
+        QVERIFY(TurkceCevirileriYukle(*qobject_cast<QApplication*>(QCoreApplication::instance())));
+        QDialogButtonBox kutu(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+        QCOMPARE(kutu.button(QDialogButtonBox::Ok)->text().remove(QLatin1Char('&')), QStringLiteral("Tamam"));
+        QCOMPARE(kutu.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+                 QStringLiteral("İptal"));
+        QCOMPARE(kutu.button(QDialogButtonBox::Save)->text().remove(QLatin1Char('&')),
+                 QStringLiteral("Kaydet"));
+    }
+
+    void marqueeTextReadsOnItsBand_data() {
+        QTest::addColumn<QColor>("bant");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("black on navy") << QColor(0x1c, 0x41, 0x71) << "Kampanya başladı";
+        QTest::newRow("asked black on navy")
+            << QColor(0x1c, 0x41, 0x71) << "<font color=\"#000000\">Yeni</font> ürünler";
+        QTest::newRow("asked navy on black")
+            << QColor(Qt::black) << "<span style=\"color:#1c4171\">Kış</span> fırsatı";
+        QTest::newRow("asked yellow on white")
+            << QColor(Qt::white) << "<b><font color=\"#ffff00\">İndirim</font></b>";
+        QTest::newRow("own background")
+            << QColor(0x1c, 0x41, 0x71)
+            << "<span style=\"background-color:#ffff66; color:#ffffff\">Dikkat</span>";
+    }
+
+    void marqueeTextReadsOnItsBand() {
+        QFETCH(QColor, bant);
+        QFETCH(QString, html);
+        QVERIFY(contrastRatio(Qt::black, Qt::white) > 20.9);
+        QVERIFY(contrastRatio(Qt::black, QColor(0x1c, 0x41, 0x71)) < kOkunurKontrast);
+        Marquee m;
+        m.addItem(html);
+        m.setBandColor(bant);
+        const QColor varsayilan = readableOn(bant, m.palette().color(m.foregroundRole()));
+        int parcalar = 0;
+        for (QTextBlock b = m.itemDocument(0)->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat cf = it.fragment().charFormat();
+                const QColor yazi =
+                    cf.hasProperty(QTextFormat::ForegroundBrush) ? cf.foreground().color() : varsayilan;
+                const QColor arka =
+                    cf.background().style() == Qt::SolidPattern ? cf.background().color() : bant;
+                QVERIFY2(contrastRatio(yazi, arka) >= kOkunurKontrast,
+                         qPrintable(it.fragment().text() + QLatin1Char(' ') + yazi.name() + QLatin1Char('/') +
+                                    arka.name()));
+                ++parcalar;
+            }
+        QVERIFY(parcalar > 0);
     }
 
     void layoutByUserType_data() {
@@ -142,6 +301,60 @@ private slots:
         SonrakiPencereyiCevapla(QStringLiteral("Evet"));
         f.close();
         QCOMPARE(ortam.bitisler, QList<int>{0});
+    }
+
+    void closeQuestionKeepsItsQuestionMark() {
+        // The question mark does not fall onto a line of its own in the large message font.
+        bool goruldu = false, tekSatir = false;
+        QTimer bekci;
+        bekci.setInterval(20);
+        connect(&bekci, &QTimer::timeout, this, [&] {
+            auto* kutu = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!kutu || !kutu->isVisible()) return;
+            auto* etiket = kutu->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            tekSatir = etiket && !etiket->wordWrap() &&
+                       etiket->height() < 2 * etiket->fontMetrics().lineSpacing() &&
+                       etiket->width() >= etiket->fontMetrics().horizontalAdvance(etiket->text());
+            goruldu = true;
+            bekci.stop();
+            kutu->button(QMessageBox::No)->click();
+        });
+        bekci.start();
+        MesajVer(QStringLiteral("Programdan Çıkmak İstiyor musunuz ?"), MesajTipi::Onay,
+                 QMessageBox::Yes | QMessageBox::No, 0, QMessageBox::Yes);
+        QVERIFY(goruldu);
+        QVERIFY(tekSatir);
+    }
+
+    void aFileThatCannotBeOpenedIsTold_data() {
+        QTest::addColumn<QString>("yol");
+        QTest::addColumn<QString>("parametreler");
+        QTest::addColumn<QString>("mesaj");
+        QTest::newRow("pdf") << "/home/bayi/Belgeler/sanalposodeme12.pdf"
+                             << ""
+                             << "Dosya açılamadı";
+        QTest::newRow("address") << "http://www.kolvera.com.tr/"
+                                 << ""
+                                 << "Adres açılamadı";
+        QTest::newRow("program") << "/usr/bin/firefox"
+                                 << "http://x/"
+                                 << "Program başlatılamadı";
+    }
+
+    void aFileThatCannotBeOpenedIsTold() {
+        QFETCH(QString, yol);
+        QFETCH(QString, parametreler);
+        QFETCH(QString, mesaj);
+        // Opened: no message.
+        QVERIFY(DosyaAc(yol, nullptr, parametreler));
+        // The desktop cannot: the user is told in Turkish, with the path.
+        ortam.acilabilir = false;
+        const auto geri = qScopeGuard([this] { ortam.acilabilir = true; });
+        QString metin;
+        SonrakiPencereyiCevapla(QStringLiteral("Tamam"), &metin);
+        QVERIFY(!DosyaAc(yol, nullptr, parametreler));
+        QVERIFY2(metin.startsWith(mesaj), qPrintable(metin));
+        QVERIFY(metin.contains(QDir::toNativeSeparators(yol)));
     }
 
     void cancelledLoginEndsBeforeAnyLoad() {
@@ -359,7 +572,12 @@ private slots:
         auto* firma = f.findChild<QLabel*>(QStringLiteral("lblfirma"));
         QTRY_VERIFY_WITH_TIMEOUT(!firma->text().isEmpty(), 10000);
         QCOMPARE(firma->text(), f.sbilgi().CariAdi());
-        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("lblkullanici"))->text(), QStringLiteral("BAYI"));
+        auto* kullanici = f.findChild<QLabel*>(QStringLiteral("lblkullanici"));
+        QCOMPARE(kullanici->text(), QStringLiteral("BAYI"));
+        // A screen reader hears caption and value.
+        QCOMPARE(QAccessible::queryAccessibleInterface(kullanici)->text(QAccessible::Name),
+                 QStringLiteral("Kullanıcı: BAYI"));
+        QCOMPARE(firma->accessibleName(), QStringLiteral("Firma: ") + f.sbilgi().CariAdi());
         QTRY_VERIFY_WITH_TIMEOUT(f.sekmeBasligi(Sekme::Sepet).endsWith(QStringLiteral("=Sepet")), 10000);
         QVERIFY(f.sekmeBasligi(Sekme::YeniStoklar).endsWith(QStringLiteral("=Yeni Stoklar")));
         QVERIFY(f.sekmeBasligi(Sekme::Bakiyeler).endsWith(QStringLiteral("=Bakiyeler")));

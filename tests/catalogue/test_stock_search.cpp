@@ -10,12 +10,31 @@
 #include "common/endpoints.h"
 #include "common/utils.h"
 #include "girisliform.h"
+#include "platform/grid/gridheader.h"
 #include "platform/grid/gridview.h"
 #include "testortami.h"
 
 #include <QLineEdit>
 #include <QToolButton>
 #include <QtTest>
+
+// The weight rule on a grid: every visible weighted column has its weight times the unit, or,
+// where that would cut captions and the row has room, every caption shows whole and the row
+// still fits the grid.
+inline void agirlikKuraliniDogrula(GridView& g, int genislik, int birim) {
+    const auto& kolonlar = g.model()->columns();
+    bool hepsiAgirlikla = true, basliklarTam = true;
+    int toplam = 0;
+    for (int c = 0; c < kolonlar.size(); ++c) {
+        if (!g.isColumnVisible(kolonlar[c].key()) || kolonlar[c].tag <= 0) continue;
+        const int w = g.columnWidth(kolonlar[c].key());
+        toplam += w;
+        hepsiAgirlikla = hepsiAgirlikla && w == kolonlar[c].tag * birim;
+        basliklarTam = basliklarTam && w >= g.header()->captionWidthNeed(c);
+    }
+    QVERIFY(hepsiAgirlikla || basliklarTam);
+    QVERIFY(toplam <= genislik - 30);
+}
 
 class TestStockSearch : public QObject {
     Q_OBJECT
@@ -193,10 +212,17 @@ private slots:
             QCOMPARE(g->columnWidth(QStringLiteral("FiyatBilgisi")), 150);
             QCOMPARE(g->columnWidth(QStringLiteral("OEM1")), 80);
         } else {
-            // Every visible column takes its weight times the unit.
+            // Every visible column takes its weight times the unit, or its caption's room.
             const int birim = (g->width() - 30) / 27;
-            QCOMPARE(g->columnWidth(QStringLiteral("ADI")), 4 * birim);
-            QCOMPARE(g->columnWidth(QStringLiteral("DURUM")), birim);
+            QVERIFY(g->columnWidth(QStringLiteral("ADI")) <= 4 * birim);
+            agirlikKuraliniDogrula(*g, g->width(), birim);
+        }
+        if (dar) {
+            // The price cell's 150 pixels fit in the row with the rest.
+            int toplam = 0;
+            for (const GridColumn& k : g->model()->columns())
+                if (g->isColumnVisible(k.key())) toplam += g->columnWidth(k.key());
+            QVERIFY2(toplam <= g->width(), qPrintable(QString::number(toplam)));
         }
         f->resize(1400, 900);
     }

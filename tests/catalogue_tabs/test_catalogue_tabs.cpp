@@ -95,6 +95,24 @@ void ciftTikla(GridView* g, int satir, int kolon) {
 
 } // namespace
 
+// The weight rule on a grid: every visible weighted column has its weight times the unit, or,
+// where that would cut captions and the row has room, every caption shows whole and the row
+// still fits the grid.
+inline void agirlikKuraliniDogrula(GridView& g, int genislik, int birim) {
+    const auto& kolonlar = g.model()->columns();
+    bool hepsiAgirlikla = true, basliklarTam = true;
+    int toplam = 0;
+    for (int c = 0; c < kolonlar.size(); ++c) {
+        if (!g.isColumnVisible(kolonlar[c].key()) || kolonlar[c].tag <= 0) continue;
+        const int w = g.columnWidth(kolonlar[c].key());
+        toplam += w;
+        hepsiAgirlikla = hepsiAgirlikla && w == kolonlar[c].tag * birim;
+        basliklarTam = basliklarTam && w >= g.header()->captionWidthNeed(c);
+    }
+    QVERIFY(hepsiAgirlikla || basliklarTam);
+    QVERIFY(toplam <= genislik - 30);
+}
+
 class TestCatalogueTabs : public QObject {
     Q_OBJECT
 
@@ -472,9 +490,11 @@ private slots:
         s.SutunAgirlikYay(ekran);
         const int adi = s.grid()->model()->columnOf(u"ADI");
         if (agirlikla) {
-            // (1180 - 30) / 23 = 50 per weight.
-            QCOMPARE(s.grid()->columnWidth(QStringLiteral("ADI")), 150);
-            QCOMPARE(s.grid()->columnWidth(QStringLiteral("BIRIM")), 50);
+            // (1180 - 30) / 23 = 50 per weight; captions that 50 pixels would cut take their
+            // room from the wider columns.
+            QVERIFY(s.grid()->columnWidth(QStringLiteral("ADI")) <= 150);
+            QVERIFY(s.grid()->columnWidth(QStringLiteral("ADI")) > 100);
+            agirlikKuraliniDogrula(*s.grid(), 1180, 50);
         } else {
             QCOMPARE(s.grid()->columnWidth(QStringLiteral("ADI")), s.grid()->header()->sectionWidthHint(adi));
         }

@@ -120,6 +120,8 @@ private slots:
     void headerClickSorts();
     void weightRule_data();
     void weightRule();
+    void weightRuleKeepsCaptionsWhole_data();
+    void weightRuleKeepsCaptionsWhole();
     void checkBoxValues_data();
     void checkBoxValues();
     void iconAndProgressValues_data();
@@ -371,6 +373,34 @@ void TestGrid::weightRule() {
     for (int i = 0; i < tags.size(); ++i) {
         grid.setColumnVisible(QStringLiteral("F%1").arg(i), true); // a hidden column keeps its width
         QCOMPARE(grid.columnWidth(QStringLiteral("F%1").arg(i)), widths[i]);
+    }
+}
+
+void TestGrid::weightRuleKeepsCaptionsWhole_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("room");
+    QTest::newRow("room to spare") << 600 << true;
+    QTest::newRow("no room: weights stand") << 150 << false;
+}
+
+void TestGrid::weightRuleKeepsCaptionsWhole() {
+    QFETCH(int, width);
+    QFETCH(bool, room);
+    GridView grid;
+    grid.setColumns({{.field = "K", .caption = "Kampanyalı Fiyat", .tag = 1, .width = 10},
+                     {.field = "ADI", .caption = "Açıklama", .tag = 8, .width = 10}});
+    grid.resize(width, 300);
+    const int unit = applyWeightRule(grid, width);
+    const int k = grid.columnWidth(QStringLiteral("K"));
+    const int adi = grid.columnWidth(QStringLiteral("ADI"));
+    QVERIFY(unit * 1 < grid.header()->captionWidthNeed(0)); // the weight alone would cut it
+    if (room) {
+        QVERIFY(k >= grid.header()->captionWidthNeed(0));
+        QVERIFY(adi < 8 * unit);
+        QVERIFY(k + adi <= width - 30);
+    } else {
+        QCOMPARE(k, unit);
+        QCOMPARE(adi, 8 * unit);
     }
 }
 

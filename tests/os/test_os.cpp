@@ -245,7 +245,10 @@ void TestOs::browser() {
 
 void TestOs::shellOpenHook() {
     QList<QPair<QString, QString>> calls;
-    os::setShellOpenHook([&](const QString& f, const QString& p) { calls.append({f, p}); });
+    os::setShellOpenHook([&](const QString& f, const QString& p) {
+        calls.append({f, p});
+        return true;
+    });
     os::shellOpen("http://127.0.0.1:8080/");
     os::shellOpen("/usr/bin/program", "--a \"b c\"");
     os::setShellOpenHook({});

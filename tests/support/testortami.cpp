@@ -86,8 +86,10 @@ bool TestOrtami::baslat(QString* error) {
     ini.close();
 
     os::setEndProcessHook([this](int code) { bitisler << code; });
-    os::setShellOpenHook(
-        [this](const QString& f, const QString& p) { acilanlar << f + QLatin1Char('|') + p; });
+    os::setShellOpenHook([this](const QString& f, const QString& p) {
+        acilanlar << f + QLatin1Char('|') + p;
+        return acilabilir;
+    });
     os::setSoundHook([](os::Sound) {});
     return true;
 }

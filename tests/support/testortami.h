@@ -43,8 +43,9 @@ public:
     qint64 cagriSayisi() const;
 
     // What the program asked of the operating system meanwhile.
-    QList<int> bitisler;   // endProcess exit codes
-    QStringList acilanlar; // shellOpen: "file|parameters"
+    QList<int> bitisler;    // endProcess exit codes
+    QStringList acilanlar;  // shellOpen: "file|parameters"
+    bool acilabilir = true; // what shellOpen answers: false stands for a desktop that cannot open it
 
 private:
     QTemporaryDir dir_;

@@ -27,7 +27,8 @@ Qt::Alignment GridColumn::effectiveAlignment() const {
             h = Qt::AlignLeft;
         }
     }
-    if (!v) v = kind == ColumnKind::Memo ? Qt::AlignTop : Qt::AlignVCenter;
+    // Memo text too sits in the middle of the row, level with its neighbours.
+    if (!v) v = Qt::AlignVCenter;
     return h | v;
 }
 

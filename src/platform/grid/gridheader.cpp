@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 
+#include <algorithm>
+
 namespace {
 constexpr int kButtonWidth = 14;
 constexpr int kButtonInset = 3; // keeps the button off the resize grip at the section edge
@@ -23,7 +25,11 @@ void GridHeader::setFilterQueries(std::function<bool(int)> canFilter, std::funct
 }
 
 bool GridHeader::hasButton(int logical) const {
-    return m_buttons && m_canFilter && m_canFilter(logical) && sectionSize(logical) >= 3 * kButtonWidth;
+    return hasButtonAt(logical, sectionSize(logical));
+}
+
+bool GridHeader::hasButtonAt(int logical, int sectionWidth) const {
+    return m_buttons && m_canFilter && m_canFilter(logical) && sectionWidth >= 3 * kButtonWidth;
 }
 
 QRect GridHeader::buttonRect(const QRect& section) const {
@@ -37,12 +43,47 @@ QRect GridHeader::filterButtonRect(int logical) const {
     return buttonRect(section);
 }
 
+namespace {
+
+// The caption's face for a section: the header's own when the caption fits on one line, else on
+// two lines (broken between words), else down to four fifths of the size, one step at a time.
+// A caption that fits none of these is cut with "…" at the smallest size.
+struct CaptionFit {
+    QFont font;
+    bool wrap = false;
+    bool elide = false;
+};
+
+CaptionFit fitCaption(const QFont& base, const QString& text, const QRect& r) {
+    CaptionFit fit{base};
+    const int basePx = QFontInfo(base).pixelSize();
+    const int minPx = std::max(10, basePx * 4 / 5);
+    for (int px = basePx; px >= minPx; --px) {
+        fit.font = base;
+        fit.font.setPixelSize(px);
+        const QFontMetrics fm(fit.font);
+        if (fm.horizontalAdvance(text) <= r.width()) {
+            fit.wrap = false;
+            return fit;
+        }
+        // Two lines at most, broken between words only.
+        bool wordsFit = true;
+        for (const QStringView word : QStringView(text).split(u' ', Qt::SkipEmptyParts))
+            wordsFit = wordsFit && fm.horizontalAdvance(word.toString()) <= r.width();
+        const QRect need = fm.boundingRect(QRect(0, 0, r.width(), 10000), Qt::TextWordWrap, text);
+        if (wordsFit && need.height() <= std::min(r.height(), 2 * fm.lineSpacing() + 1)) {
+            fit.wrap = true;
+            return fit;
+        }
+    }
+    fit.elide = true;
+    return fit;
+}
+
+} // namespace
+
 void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
     if (!rect.isValid()) return;
-    if (!hasButton(logical)) {
-        QHeaderView::paintSection(painter, rect, logical);
-        return;
-    }
     QStyleOptionHeaderV2 opt; // initStyleOptionForIndex fills the V2 fields too
     initStyleOptionForIndex(&opt, logical);
     opt.rect = rect;
@@ -50,14 +91,28 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logical)
     style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
     // Caption and sort arrow share the section left of the button.
     QStyleOptionHeaderV2 inner = opt;
-    inner.rect = rect.adjusted(0, 0, -(kButtonWidth + kButtonInset), 0);
+    if (hasButton(logical)) inner.rect = rect.adjusted(0, 0, -(kButtonWidth + kButtonInset), 0);
     QStyleOptionHeaderV2 sub = inner;
     sub.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &inner, this);
+    // A caption is never cut while a smaller face or a second line can show it whole.
+    // The caption is drawn here: the style would keep its own face and cut what does not fit.
+    const QString caption = sub.text;
+    const CaptionFit fit = fitCaption(font(), caption, sub.rect);
+    sub.text.clear();
     style()->drawControl(QStyle::CE_HeaderLabel, &sub, painter, this);
+    painter->save();
+    painter->setFont(fit.font);
+    painter->setPen(palette().color(QPalette::ButtonText));
+    const int align = int(sub.textAlignment) | (fit.wrap ? int(Qt::TextWordWrap) : 0);
+    painter->drawText(sub.rect, align,
+                      fit.elide ? QFontMetrics(fit.font).elidedText(caption, Qt::ElideRight, sub.rect.width())
+                                : caption);
+    painter->restore();
     if (inner.sortIndicator != QStyleOptionHeader::None) {
         sub.rect = style()->subElementRect(QStyle::SE_HeaderArrow, &inner, this);
         style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &sub, painter, this);
     }
+    if (!hasButton(logical)) return;
 
     const QRect button = buttonRect(rect);
     const bool filtered = m_isFiltered && m_isFiltered(logical);
@@ -76,6 +131,26 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logical)
     if (filtered) arrow.palette.setColor(QPalette::ButtonText, palette().color(QPalette::Highlight));
     style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, this);
     painter->restore();
+}
+
+int GridHeader::captionWidthNeed(int logical) const {
+    QStyleOptionHeaderV2 opt;
+    initStyleOptionForIndex(&opt, logical);
+    if (opt.text.isEmpty()) return 0;
+    const int full = sectionWidthHint(logical);
+    const int h = height() > 0 ? height() : sectionSizeFromContents(logical).height();
+    // The narrowest section, in steps of 4 pixels, whose caption fits whole (second line or
+    // smaller face included).
+    // A section that can filter is not counted narrower than the width its button appears at.
+    const bool filters = m_buttons && m_canFilter && m_canFilter(logical);
+    for (int w = filters ? 3 * kButtonWidth : 8; w < full; w += 4) {
+        opt.rect = QRect(0, 0, w, h);
+        QStyleOptionHeaderV2 inner = opt;
+        if (hasButtonAt(logical, w)) inner.rect = opt.rect.adjusted(0, 0, -(kButtonWidth + kButtonInset), 0);
+        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &inner, this);
+        if (label.width() > 0 && !fitCaption(font(), opt.text, label).elide) return w;
+    }
+    return full;
 }
 
 QSize GridHeader::sectionSizeFromContents(int logical) const {

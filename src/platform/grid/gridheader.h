@@ -17,6 +17,9 @@ public:
     // The button of a section in header coordinates; null when the section has none.
     QRect filterButtonRect(int logical) const;
     int sectionWidthHint(int logical) const { return sectionSizeFromContents(logical).width(); }
+    // The narrowest width at which the section still shows its caption whole, on two lines or
+    // in a smaller face if need be (with its filter button).
+    int captionWidthNeed(int logical) const;
 
 signals:
     void filterButtonClicked(int logical);
@@ -29,6 +32,7 @@ protected:
 
 private:
     bool hasButton(int logical) const;
+    bool hasButtonAt(int logical, int sectionWidth) const;
     QRect buttonRect(const QRect& section) const;
 
     bool m_buttons = true;

@@ -107,8 +107,15 @@ GridView::GridView(QWidget* parent)
         emit doubleClicked(record);
         emit cellDoubleClicked(record, m_model->column(index.column()).key());
     });
-    // Screen readers and tests find the table by the grid's name.
-    connect(this, &QObject::objectNameChanged, m_table, &QWidget::setAccessibleName);
+    // Screen readers and tests find the table by the grid's name, unless it has a reader's name.
+    connect(this, &QObject::objectNameChanged, m_table, [this](const QString& name) {
+        if (property("okuyucuAdi").toString().isEmpty()) m_table->setAccessibleName(name);
+    });
+}
+
+void GridView::setReaderName(const QString& name) {
+    setProperty("okuyucuAdi", name);
+    m_table->setAccessibleName(name.isEmpty() ? objectName() : name);
 }
 
 GridView::~GridView() = default;
@@ -315,8 +322,30 @@ int GridView::applyWeights(int gridWidth) {
         if (!m_table->isColumnHidden(c) && cols[c].tag > 0) sum += cols[c].tag;
     if (sum <= 0) return 0;
     const int unit = std::max(0, (gridWidth - 30) / sum);
-    for (int c = 0; c < cols.size(); ++c)
-        if (!m_table->isColumnHidden(c) && cols[c].tag > 0) m_header->resizeSection(c, cols[c].tag * unit);
+    // Weight times unit; but where that would cut a caption, and the row has the room, the
+    // column gets what its caption needs, taken from the columns with room to spare in
+    // proportion to that room. Without the room the weights stand as they are.
+    std::vector<int> width(size_t(cols.size()), 0), room(size_t(cols.size()), 0);
+    int lacking = 0, spare = 0;
+    for (int c = 0; c < cols.size(); ++c) {
+        if (m_table->isColumnHidden(c) || cols[c].tag <= 0) continue;
+        width[size_t(c)] = cols[c].tag * unit;
+        const int need = m_header->captionWidthNeed(c);
+        lacking += std::max(0, need - width[size_t(c)]);
+        room[size_t(c)] = std::max(0, width[size_t(c)] - need);
+        spare += room[size_t(c)];
+    }
+    const bool mend = lacking > 0 && spare >= lacking;
+    for (int c = 0; c < cols.size(); ++c) {
+        if (m_table->isColumnHidden(c) || cols[c].tag <= 0) continue;
+        int w = width[size_t(c)];
+        if (mend) {
+            w = std::max(w, m_header->captionWidthNeed(c));
+            // Rounded up, so the row never ends wider than the weights made it.
+            w -= int((qint64(room[size_t(c)]) * lacking + spare - 1) / spare);
+        }
+        m_header->resizeSection(c, w);
+    }
     return unit;
 }
 

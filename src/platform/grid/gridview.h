@@ -58,12 +58,17 @@ public:
     void setColumnOffered(const QString& key, bool offered);
     void setColumnWidth(const QString& key, int width);
     int columnWidth(const QString& key) const;
+    // The name a screen reader gives the table ("Stok Listesi"); without one it is the grid's
+    // object name.
+    void setReaderName(const QString& name);
+
     // The column chooser the header's context menu shows: offered columns, checked = visible.
     QMenu* createColumnChooserMenu(QWidget* parent = nullptr);
     // Sizes visible columns to header and a sample of rows (first, last and spread ones).
     void bestFit();
     // Width weights: unit = (gridWidth - 30) / sum of the visible columns' tags; each visible
-    // column gets tag * unit. Returns the unit.
+    // column gets tag * unit, except that a caption the width would cut gets its room from the
+    // columns that can spare it, when they can. Returns the unit.
     int applyWeights(int gridWidth);
 
     // Look

@@ -54,8 +54,9 @@ QString desktopFolder();
 // parameters, starts `fileOrUrl` as a program of its own with them as its arguments. Answers
 // whether the desktop took the request (not whether the program then showed anything).
 bool shellOpen(const QString& fileOrUrl, const QString& parameters = {});
-using ShellOpenHook = std::function<void(const QString&, const QString&)>;
-// Replaces shellOpen for tests; an empty hook restores the real behaviour.
+using ShellOpenHook = std::function<bool(const QString&, const QString&)>;
+// Replaces shellOpen for tests (its answer is shellOpen's); an empty hook restores the real
+// behaviour.
 void setShellOpenHook(ShellOpenHook hook);
 
 // Ends the process at once with exitCode: no destructors, no event loop, but the standard

@@ -62,8 +62,7 @@ void setSoundHook(SoundHook hook) {
 
 bool shellOpen(const QString& fileOrUrl, const QString& parameters) {
     if (const ShellOpenHook hook = shellOpenHook().get()) {
-        hook(fileOrUrl, parameters);
-        return true;
+        return hook(fileOrUrl, parameters);
     }
     if (parameters.isEmpty()) {
         // Addresses stay addresses; anything else is taken as a file, relative to here.

@@ -3,6 +3,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -12,6 +14,22 @@ namespace {
 // About one frame of a 60 Hz display; the step follows the clock, not the tick count.
 constexpr int kFrameMs = 16;
 } // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a.toRgb());
+    const double lb = luminance(b.toRgb());
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& background, const QColor& wanted) {
+    if (wanted.isValid() && contrastRatio(background, wanted) >= kOkunurKontrast) return wanted;
+    const QColor white(Qt::white), black(Qt::black);
+    return contrastRatio(background, white) >= contrastRatio(background, black) ? white : black;
+}
 
 // --- ScrollingStrip ---------------------------------------------------------------------
 
@@ -86,6 +104,48 @@ void Marquee::layoutItem(Item& item) const {
     item.doc->setDefaultTextOption(option);
     item.doc->setHtml(item.html);
     item.doc->setTextWidth(-1);
+    if (!band_.isValid()) return;
+    // Every run of text gets a colour that reads on what lies behind it. The runs are collected
+    // first: changing a format splits and merges fragments under a running iterator.
+    const QColor standard = palette().color(foregroundRole());
+    struct Duzeltme {
+        int from, to;
+        QColor colour;
+    };
+    std::vector<Duzeltme> fixes;
+    for (QTextBlock block = item.doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid()) continue;
+            const QTextCharFormat format = fragment.charFormat();
+            const QBrush back = format.background();
+            const QColor behind = back.style() == Qt::SolidPattern ? back.color() : band_;
+            const bool own = format.hasProperty(QTextFormat::ForegroundBrush);
+            const QColor asked = own ? format.foreground().color() : standard;
+            const QColor colour = readableOn(behind, asked);
+            if (colour == asked && own) continue;
+            fixes.push_back({fragment.position(), fragment.position() + fragment.length(), colour});
+        }
+    }
+    QTextCursor cursor(item.doc.get());
+    for (const Duzeltme& d : fixes) {
+        QTextCharFormat fix;
+        fix.setForeground(d.colour);
+        cursor.setPosition(d.from);
+        cursor.setPosition(d.to, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(fix);
+    }
+}
+
+void Marquee::setBandColor(const QColor& color) {
+    band_ = color;
+    for (Item& item : items_)
+        layoutItem(item);
+    update();
+}
+
+const QTextDocument* Marquee::itemDocument(int i) const {
+    return i >= 0 && i < itemCount() ? items_[size_t(i)].doc.get() : nullptr;
 }
 
 void Marquee::addItem(const QString& html) {
@@ -123,16 +183,22 @@ void Marquee::changeEvent(QEvent* e) {
             item.doc->setDefaultFont(font());
         update();
     } else if (e->type() == QEvent::PaletteChange) {
+        // The default text colour is part of the readable colours worked out per item.
+        if (band_.isValid())
+            for (Item& item : items_)
+                layoutItem(item);
         update();
     }
 }
 
 void Marquee::paintEvent(QPaintEvent*) {
-    if (items_.empty()) return;
     QPainter p(this);
+    if (band_.isValid()) p.fillRect(rect(), band_);
+    if (items_.empty()) return;
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette = palette();
-    ctx.palette.setColor(QPalette::Text, palette().color(foregroundRole()));
+    const QColor standard = palette().color(foregroundRole());
+    ctx.palette.setColor(QPalette::Text, band_.isValid() ? readableOn(band_, standard) : standard);
     double x = double(width()) - offset();
     for (const Item& item : items_) {
         const double w = std::ceil(item.doc->idealWidth());

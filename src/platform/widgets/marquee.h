@@ -3,6 +3,7 @@
 // Both move by elapsed time at the display's refresh rate, and only while they are running,
 // shown and have something to draw; hidden or empty, their timer is stopped.
 
+#include <QColor>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QTimer>
@@ -12,6 +13,13 @@
 #include <vector>
 
 class QTextDocument;
+
+// The contrast ratio of two colours by the WCAG formula: from 1 (same) to 21 (black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+// Text at least this far from its background reads well (WCAG AA for normal text).
+inline constexpr double kOkunurKontrast = 4.5;
+// `wanted` when it reads well on `background`, else white or black, whichever reads better.
+QColor readableOn(const QColor& background, const QColor& wanted);
 
 // What both strips share: the running state, the clock and the scroll position.
 class ScrollingStrip : public QWidget {
@@ -73,6 +81,14 @@ public:
     // Width of all items with their spacing: one pass of the line.
     int contentWidth() const;
 
+    // The band the line runs on. Set, the strip fills itself with it and every text colour of
+    // the items (the default one and whatever the HTML asks for) is made readable on it (or on
+    // the text's own background, where the HTML gives one).
+    void setBandColor(const QColor& color);
+    QColor bandColor() const { return band_; }
+    // The laid-out item, as it is drawn.
+    const QTextDocument* itemDocument(int i) const;
+
 protected:
     bool hasContent() const override { return !items_.empty(); }
     double cycleLength() const override { return double(width()) + contentWidth(); }
@@ -88,6 +104,7 @@ private:
 
     std::vector<Item> items_;
     int spacing_ = 0;
+    QColor band_;
 };
 
 // One picture scrolled right to left, its copies following each other without a gap.
