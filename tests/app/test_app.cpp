@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -509,6 +510,18 @@ private slots:
         QVERIFY(cevaplanan > 0);
         QCOMPARE(bilgi.ADI(), QStringLiteral("BAYI"));
         QCOMPARE(bilgi.Disip(), QStringLiteral("203.0.113.7"));
+    }
+
+    void passwordShowsAsterisks() {
+        Connection bagc;
+        TSonucBilgisi bilgi;
+        Tgirisform g(bagc, bilgi);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        auto* sifre = g.findChild<QLineEdit*>(QStringLiteral("sifre"));
+        QStyleOptionFrame secenek;
+        secenek.initFrom(sifre);
+        QCOMPARE(sifre->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &secenek, sifre), int('*'));
     }
 
     void rememberMe() {
