@@ -147,7 +147,7 @@ void Tayrinti_tahsilat::belgeyazClick() {
         // A failed fetch leaves no file and shows no message.
     }
     con->close();
-    if ((yazildi || !eskiKaldi) && QFile::exists(yol)) os::shellOpen(yol);
+    if ((yazildi || !eskiKaldi) && QFile::exists(yol)) DosyaAc(yol, this);
 }
 
 void Tayrinti_tahsilat::Button2Click() {

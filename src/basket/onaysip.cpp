@@ -135,6 +135,8 @@ TONAYSIP::TONAYSIP(QWidget* AOwner, Connection& c, const TSonucBilgisi& s, const
         b->setMinimumSize(140, 40);
         b->setAutoDefault(false);
     }
+    // Enter answers "Evet" (outside the message box, where it starts a new line); Escape "Hayır".
+    evet->setDefault(true);
     dugmeler->addWidget(evet);
     dugmeler->addStretch(1);
     dugmeler->addWidget(hayir);

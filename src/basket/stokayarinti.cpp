@@ -163,8 +163,9 @@ void Tstokayarinti::kur() {
     for (auto* b : {ParcaliTus1, ParcaliTus2}) {
         b->setAutoDefault(false);
         b->setMinimumHeight(36);
-        // A click keeps the focus in the quantity box, so its text is taken as typed.
-        b->setFocusPolicy(Qt::NoFocus);
+        // A click keeps the focus in the quantity box, so its text is taken as typed; Tab still
+        // reaches the buttons, and Space presses them.
+        b->setFocusPolicy(Qt::TabFocus);
     }
     dugmeler->addStretch(1);
     dugmeler->addWidget(ParcaliTus1);

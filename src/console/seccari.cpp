@@ -509,7 +509,7 @@ void Tseccari::RaporAl(int r, int c, const QString& s, double d1, double d2) {
         bag_.close();
     });
     // Only the file this fetch wrote is opened.
-    if (yazildi) os::shellOpen(yol);
+    if (yazildi) DosyaAc(yol, this);
 }
 
 // --- the date dialog ------------------------------------------------------------------------
