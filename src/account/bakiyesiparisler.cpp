@@ -30,26 +30,6 @@ namespace {
 
 constexpr int kDarEkran = 1152;
 
-GridColumn kolon(const char* alan, const char* baslik, int tag, bool gorunur, bool sunulur = true,
-                 ColumnKind tur = ColumnKind::Text) {
-    GridColumn c;
-    c.field = QLatin1String(alan);
-    c.caption = QString::fromUtf8(baslik);
-    c.tag = tag;
-    c.visible = gorunur;
-    c.offeredToChooser = sunulur;
-    c.kind = tur;
-    return c;
-}
-
-template <typename F> void guvenli(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        showDefaultError(std::current_exception());
-    }
-}
-
 // Quantities as the locale writes them in the shortest general form, without group separators.
 QString miktarMetni(double v) {
     QLocale l;
@@ -62,74 +42,74 @@ QString miktarMetni(double v) {
 QList<GridColumn> BakiyeKolonlari() {
     const auto M = ColumnKind::Money;
     const auto N = ColumnKind::Number;
-    GridColumn indirimYazi = kolon("INDIRIMYAZI", "İn.Oranı%", 2, true);
+    GridColumn indirimYazi = fieldColumn("INDIRIMYAZI", "İn.Oranı%", 2, true);
     indirimYazi.alignment = Qt::AlignCenter;
-    GridColumn idno2 = kolon("IDNO", "", 0, false, false);
+    GridColumn idno2 = fieldColumn("IDNO", "", 0, false, false);
     idno2.name = QStringLiteral("IDNO_2");
-    GridColumn durum = kolon("DURUM", "Durum", 1, true, true, ColumnKind::Icon);
+    GridColumn durum = fieldColumn("DURUM", "Durum", 1, true, true, ColumnKind::Icon);
     for (int kod : {0, 1, 2, 3, 4, 5})
         durum.icons << GridIcon{kod, QIcon(DurumSimgesi(kod, 20)), DurumAciklamasi(kod)};
     durum.alignment = Qt::AlignCenter;
     return {
-        kolon("VERILISTARIHI", "Sipariş Tarihi", 1, true),
-        kolon("SIRANO", "", 0, false, false),
-        kolon("SIPARISNO", "Sipariş No", 0, false, false),
-        kolon("TARIH", "Tarih", 1, false),
-        kolon("AKTAR", "", 0, false, false),
-        kolon("STOKNO", "", 0, false, false),
-        kolon("BARKOD", "Barkod", 2, true),
-        kolon("FINISHKOD", "FinishKod", 2, true),
-        kolon("OEMNO", "OEMNo", 2, true),
-        kolon("STOKADI", "Stok Açıklama", 3, true),
-        kolon("MIKTAR", "Miktar", 1, true, true, N),
-        kolon("BIRIMFIYAT", "Birim Fiyat", 1, true, true, M),
-        kolon("ILKFIYAT", "İlk Fiyat", 1, false, false, M),
-        kolon("TUTAR", "Tutar", 1, true, true, M),
+        fieldColumn("VERILISTARIHI", "Sipariş Tarihi", 1, true),
+        fieldColumn("SIRANO", "", 0, false, false),
+        fieldColumn("SIPARISNO", "Sipariş No", 0, false, false),
+        fieldColumn("TARIH", "Tarih", 1, false),
+        fieldColumn("AKTAR", "", 0, false, false),
+        fieldColumn("STOKNO", "", 0, false, false),
+        fieldColumn("BARKOD", "Barkod", 2, true),
+        fieldColumn("FINISHKOD", "FinishKod", 2, true),
+        fieldColumn("OEMNO", "OEMNo", 2, true),
+        fieldColumn("STOKADI", "Stok Açıklama", 3, true),
+        fieldColumn("MIKTAR", "Miktar", 1, true, true, N),
+        fieldColumn("BIRIMFIYAT", "Birim Fiyat", 1, true, true, M),
+        fieldColumn("ILKFIYAT", "İlk Fiyat", 1, false, false, M),
+        fieldColumn("TUTAR", "Tutar", 1, true, true, M),
         indirimYazi,
-        kolon("INDIRIMORANI1", "İn.Oranı%", 1, false, true, N),
-        kolon("INDIRIMORANI2", "", 1, false, true, N),
-        kolon("INDIRIMORANI3", "", 1, false, true, N),
-        kolon("INDIRIMORANI4", "", 1, false, true, N),
-        kolon("INDIRIMTUTAR", "İndirim Tutar", 1, false, false, M),
-        kolon("NETBIRIMFIYAT", "Net Fiyat", 1, true, true, M),
-        kolon("KDV", "", 1, true, true, N),
-        kolon("VERGITUTARI", "Vergi Tutarı", 1, true, true, M),
-        kolon("NETTUTAR", "Net Tutar", 1, true, true, M),
-        kolon("KUR", "Kur", 1, false),
-        kolon("KURTL", "", 1, false, false, N),
-        kolon("VERENIDNO", "", 1, false, false),
-        kolon("SAAT", "Saat", 1, false),
-        kolon("TESLIMID", "", 1, false, false),
-        kolon("KARGOID", "", 1, false, false),
-        kolon("ACIKLAMA", "Açıklama", 1, false),
-        kolon("IDNO", "", 1, false, false),
-        kolon("VERENSIRANO", "", 1, false, false),
-        kolon("VEREN", "Veren", 1, true),
-        kolon("CARIKOD", "Cari Kod", 1, false, false),
-        kolon("CARIADI", "Cari Adı", 1, false, false),
-        kolon("OEM1", "", 1, false),
-        kolon("OEM3", "", 1, false),
-        kolon("OEM2", "", 1, false),
-        kolon("OEM4", "", 1, false),
-        kolon("STOK_STOKNO", "", 1, false, false),
-        kolon("URETICIKODU", "", 1, false, false),
-        kolon("DIGERADI", "", 1, false),
-        kolon("DPKOD", "", 1, false),
-        kolon("MARKA", "Marka", 1, false),
-        kolon("MODEL", "Model", 1, false),
-        kolon("ANAGRUP", "Ana Grup", 1, false),
-        kolon("OZELKOD", "Özel Kod", 1, false),
-        kolon("PKOD", "", 1, false),
-        kolon("TESLIM", "", 0, false, false),
-        kolon("KARGO", "", 0, false, false),
-        kolon("TESLIMEDILEN", "Teslim Edilen", 1, true, true, N),
-        kolon("KALAN", "Kalan Bakiye", 1, true, true, N),
+        fieldColumn("INDIRIMORANI1", "İn.Oranı%", 1, false, true, N),
+        fieldColumn("INDIRIMORANI2", "", 1, false, true, N),
+        fieldColumn("INDIRIMORANI3", "", 1, false, true, N),
+        fieldColumn("INDIRIMORANI4", "", 1, false, true, N),
+        fieldColumn("INDIRIMTUTAR", "İndirim Tutar", 1, false, false, M),
+        fieldColumn("NETBIRIMFIYAT", "Net Fiyat", 1, true, true, M),
+        fieldColumn("KDV", "", 1, true, true, N),
+        fieldColumn("VERGITUTARI", "Vergi Tutarı", 1, true, true, M),
+        fieldColumn("NETTUTAR", "Net Tutar", 1, true, true, M),
+        fieldColumn("KUR", "Kur", 1, false),
+        fieldColumn("KURTL", "", 1, false, false, N),
+        fieldColumn("VERENIDNO", "", 1, false, false),
+        fieldColumn("SAAT", "Saat", 1, false),
+        fieldColumn("TESLIMID", "", 1, false, false),
+        fieldColumn("KARGOID", "", 1, false, false),
+        fieldColumn("ACIKLAMA", "Açıklama", 1, false),
+        fieldColumn("IDNO", "", 1, false, false),
+        fieldColumn("VERENSIRANO", "", 1, false, false),
+        fieldColumn("VEREN", "Veren", 1, true),
+        fieldColumn("CARIKOD", "Cari Kod", 1, false, false),
+        fieldColumn("CARIADI", "Cari Adı", 1, false, false),
+        fieldColumn("OEM1", "", 1, false),
+        fieldColumn("OEM3", "", 1, false),
+        fieldColumn("OEM2", "", 1, false),
+        fieldColumn("OEM4", "", 1, false),
+        fieldColumn("STOK_STOKNO", "", 1, false, false),
+        fieldColumn("URETICIKODU", "", 1, false, false),
+        fieldColumn("DIGERADI", "", 1, false),
+        fieldColumn("DPKOD", "", 1, false),
+        fieldColumn("MARKA", "Marka", 1, false),
+        fieldColumn("MODEL", "Model", 1, false),
+        fieldColumn("ANAGRUP", "Ana Grup", 1, false),
+        fieldColumn("OZELKOD", "Özel Kod", 1, false),
+        fieldColumn("PKOD", "", 1, false),
+        fieldColumn("TESLIM", "", 0, false, false),
+        fieldColumn("KARGO", "", 0, false, false),
+        fieldColumn("TESLIMEDILEN", "Teslim Edilen", 1, true, true, N),
+        fieldColumn("KALAN", "Kalan Bakiye", 1, true, true, N),
         idno2,
-        kolon("STOKHAR_NO", "", 0, false, false),
-        kolon("ELDEKI", "Eldeki", 1, false, false),
+        fieldColumn("STOKHAR_NO", "", 0, false, false),
+        fieldColumn("ELDEKI", "Eldeki", 1, false, false),
         durum,
-        kolon("ALINANSIPARIS", "", 1, false, false, N),
-        kolon("VERILENSIPARIS", "", 1, false, false, N),
+        fieldColumn("ALINANSIPARIS", "", 1, false, false, N),
+        fieldColumn("VERILENSIPARIS", "", 1, false, false, N),
     };
 }
 

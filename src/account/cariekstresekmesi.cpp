@@ -51,14 +51,6 @@ QList<GridColumn> ekstreKolonlari() {
     };
 }
 
-template <typename F> void guvenli(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        showDefaultError(std::current_exception());
-    }
-}
-
 } // namespace
 
 CariEkstreSekmesi::CariEkstreSekmesi(AnaPencere& ana, QWidget* parent)

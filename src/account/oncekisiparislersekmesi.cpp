@@ -57,15 +57,6 @@ QList<GridColumn> oncekiKolonlari() {
     };
 }
 
-// A handler's failure that no screen catches goes to the default error display.
-template <typename F> void guvenli(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        showDefaultError(std::current_exception());
-    }
-}
-
 } // namespace
 
 OncekiSiparislerSekmesi::OncekiSiparislerSekmesi(AnaPencere& ana, QWidget* parent)

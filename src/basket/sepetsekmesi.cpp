@@ -35,24 +35,12 @@ namespace {
 
 const QString kPara = QStringLiteral("#,###,##0.00");
 
-GridColumn kolon(const char* alan, const char* baslik, int tag, bool gorunur, bool sunulur = true,
-                 ColumnKind tur = ColumnKind::Text) {
-    GridColumn c;
-    c.field = QLatin1String(alan);
-    c.caption = QString::fromUtf8(baslik);
-    c.tag = tag;
-    c.visible = gorunur;
-    c.offeredToChooser = sunulur;
-    c.kind = tur;
-    return c;
-}
-
 QList<GridColumn> sepetKolonlari() {
-    GridColumn sec = kolon("SEC", "Seç", 1, true, false, ColumnKind::CheckBox);
+    GridColumn sec = fieldColumn("SEC", "Seç", 1, true, false, ColumnKind::CheckBox);
     sec.alignment = Qt::AlignCenter;
-    GridColumn indirimYazi = kolon("INDIRIMYAZI", "İndirim Oran", 2, true);
+    GridColumn indirimYazi = fieldColumn("INDIRIMYAZI", "İndirim Oran", 2, true);
     indirimYazi.alignment = Qt::AlignCenter;
-    GridColumn durum = kolon("DURUM", "Durum", 1, true, true, ColumnKind::Icon);
+    GridColumn durum = fieldColumn("DURUM", "Durum", 1, true, true, ColumnKind::Icon);
     durum.icons = DurumSimgeleri();
     durum.defaultIcon = 0;
     durum.alignment = Qt::AlignCenter;
@@ -60,57 +48,57 @@ QList<GridColumn> sepetKolonlari() {
     const auto N = ColumnKind::Number;
     QList<GridColumn> k = {
         sec,
-        kolon("VERILISTARIHI", "Sipariş Tarihi", 1, true),
-        kolon("SIRANO", "", 0, false, false),
-        kolon("SIPARISNO", "Sipariş No", 0, false),
-        kolon("CARINO", "", 0, false, false),
-        kolon("TARIH", "Tarih", 1, false),
-        kolon("AKTAR", "", 0, false, false),
-        kolon("STOKNO", "", 0, false, false),
-        kolon("BARKOD", "Barkod", 2, true),
-        kolon("URETICIKODU", "Üretici Kodu", 1, true),
-        kolon("FINISHKOD", "Kod", 2, false),
-        kolon("OEMNO", "OEMNo", 2, false),
-        kolon("STOKADI", "Stok Açıklama", 3, true, true, ColumnKind::Memo),
-        kolon("MIKTAR", "Miktar", 1, true, true, N),
-        kolon("BIRIMFIYAT", "Birim Fiyat", 1, true, true, M),
-        kolon("TUTAR", "Tutar", 1, false, true, M),
+        fieldColumn("VERILISTARIHI", "Sipariş Tarihi", 1, true),
+        fieldColumn("SIRANO", "", 0, false, false),
+        fieldColumn("SIPARISNO", "Sipariş No", 0, false),
+        fieldColumn("CARINO", "", 0, false, false),
+        fieldColumn("TARIH", "Tarih", 1, false),
+        fieldColumn("AKTAR", "", 0, false, false),
+        fieldColumn("STOKNO", "", 0, false, false),
+        fieldColumn("BARKOD", "Barkod", 2, true),
+        fieldColumn("URETICIKODU", "Üretici Kodu", 1, true),
+        fieldColumn("FINISHKOD", "Kod", 2, false),
+        fieldColumn("OEMNO", "OEMNo", 2, false),
+        fieldColumn("STOKADI", "Stok Açıklama", 3, true, true, ColumnKind::Memo),
+        fieldColumn("MIKTAR", "Miktar", 1, true, true, N),
+        fieldColumn("BIRIMFIYAT", "Birim Fiyat", 1, true, true, M),
+        fieldColumn("TUTAR", "Tutar", 1, false, true, M),
         indirimYazi,
-        kolon("INDIRIMORANI1", "İndirim Oranı %", 1, false, false, N),
-        kolon("INDIRIMORANI2", "", 1, false, false, N),
-        kolon("INDIRIMORANI3", "", 1, false, false, N),
-        kolon("INDIRIMTUTAR", "İndirim Tutar", 1, false, false, M),
-        kolon("NETBIRIMFIYAT", "Net Fiyat", 1, true, true, M),
-        kolon("KDV", "", 1, false, true, N),
-        kolon("VERGITUTARI", "Vergi Tutarı", 1, false, true, M),
-        kolon("NETTUTAR", "Net Tutar", 1, true, true, M),
-        kolon("KUR", "Kur", 1, false),
-        kolon("KURTL", "", 1, false, false, N),
-        kolon("VERENIDNO", "", 1, false, false),
-        kolon("SAAT", "Saat", 1, false),
-        kolon("TESLIMID", "", 1, false, false),
-        kolon("KARGOID", "", 1, false, false),
-        kolon("ACIKLAMA", "Açıklama", 1, false),
-        kolon("IDNO", "", 1, false, false),
-        kolon("VERENSIRANO", "", 1, false, false),
-        kolon("VEREN", "Veren", 1, true),
-        kolon("CARIKOD", "Cari Kod", 1, false, false),
-        kolon("CARIADI", "Cari Adı", 1, false, false),
-        kolon("OEM1", "", 1, false),
-        kolon("OEM2", "", 1, false),
-        kolon("OEM3", "", 1, false),
-        kolon("OEM4", "", 1, false),
-        kolon("STOK_STOKNO", "", 1, false, false),
-        kolon("DIGERADI", "", 1, false),
-        kolon("DPKOD", "", 1, false),
-        kolon("PKOD", "", 1, false),
-        kolon("MARKA", "Marka", 1, false),
-        kolon("MODEL", "Model", 1, false),
-        kolon("ANAGRUP", "Ana Grup", 1, false),
-        kolon("OZELKOD", "Özel Kod", 1, false),
+        fieldColumn("INDIRIMORANI1", "İndirim Oranı %", 1, false, false, N),
+        fieldColumn("INDIRIMORANI2", "", 1, false, false, N),
+        fieldColumn("INDIRIMORANI3", "", 1, false, false, N),
+        fieldColumn("INDIRIMTUTAR", "İndirim Tutar", 1, false, false, M),
+        fieldColumn("NETBIRIMFIYAT", "Net Fiyat", 1, true, true, M),
+        fieldColumn("KDV", "", 1, false, true, N),
+        fieldColumn("VERGITUTARI", "Vergi Tutarı", 1, false, true, M),
+        fieldColumn("NETTUTAR", "Net Tutar", 1, true, true, M),
+        fieldColumn("KUR", "Kur", 1, false),
+        fieldColumn("KURTL", "", 1, false, false, N),
+        fieldColumn("VERENIDNO", "", 1, false, false),
+        fieldColumn("SAAT", "Saat", 1, false),
+        fieldColumn("TESLIMID", "", 1, false, false),
+        fieldColumn("KARGOID", "", 1, false, false),
+        fieldColumn("ACIKLAMA", "Açıklama", 1, false),
+        fieldColumn("IDNO", "", 1, false, false),
+        fieldColumn("VERENSIRANO", "", 1, false, false),
+        fieldColumn("VEREN", "Veren", 1, true),
+        fieldColumn("CARIKOD", "Cari Kod", 1, false, false),
+        fieldColumn("CARIADI", "Cari Adı", 1, false, false),
+        fieldColumn("OEM1", "", 1, false),
+        fieldColumn("OEM2", "", 1, false),
+        fieldColumn("OEM3", "", 1, false),
+        fieldColumn("OEM4", "", 1, false),
+        fieldColumn("STOK_STOKNO", "", 1, false, false),
+        fieldColumn("DIGERADI", "", 1, false),
+        fieldColumn("DPKOD", "", 1, false),
+        fieldColumn("PKOD", "", 1, false),
+        fieldColumn("MARKA", "Marka", 1, false),
+        fieldColumn("MODEL", "Model", 1, false),
+        fieldColumn("ANAGRUP", "Ana Grup", 1, false),
+        fieldColumn("OZELKOD", "Özel Kod", 1, false),
         durum,
-        kolon("KALAN", "Kalan", 1, false, false, N),
-        kolon("INDIRIMORANI4", "", 0, false, true, N),
+        fieldColumn("KALAN", "Kalan", 1, false, false, N),
+        fieldColumn("INDIRIMORANI4", "", 0, false, true, N),
     };
     return k;
 }
@@ -126,16 +114,6 @@ QLabel* deger(QWidget* parent, const char* ad, bool kalin = false) {
         l->setFont(f);
     }
     return l;
-}
-
-// A handler's failure that no screen catches goes to the default error display, never through
-// the event loop.
-template <typename F> void guvenli(F&& f) {
-    try {
-        f();
-    } catch (...) {
-        showDefaultError(std::current_exception());
-    }
 }
 
 QString metinAl(Dataset& d, QStringView alan) {

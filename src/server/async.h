@@ -37,6 +37,14 @@ TAwait Async(std::function<void()> step);
 using ErrorDisplay = std::function<void(std::exception_ptr)>;
 void setDefaultErrorDisplay(ErrorDisplay display);
 void showDefaultError(std::exception_ptr error);
+// Runs a screen's handler; an error it does not catch itself goes to the default error display.
+template <typename F> void guvenli(F&& f) {
+    try {
+        f();
+    } catch (...) {
+        showDefaultError(std::current_exception());
+    }
+}
 // The message text of an exception (our errors, std::exception, or a fixed text for others).
 QString errorMessage(std::exception_ptr error);
 // "ClassName: message", as the error boxes of the download paths show it.

@@ -94,3 +94,17 @@ struct GridColumn {
     // Whether the kind has values that can be listed, sorted and exported.
     bool hasValues() const { return kind != ColumnKind::Button && kind != ColumnKind::Picture; }
 };
+
+// A bound column written the way most screens list theirs: field, caption (UTF-8), width
+// weight, shown, offered to the chooser, kind.
+inline GridColumn fieldColumn(const char* field, const char* caption, int tag, bool visible,
+                              bool offered = true, ColumnKind kind = ColumnKind::Text) {
+    GridColumn c;
+    c.field = QLatin1String(field);
+    c.caption = QString::fromUtf8(caption);
+    c.tag = tag;
+    c.visible = visible;
+    c.offeredToChooser = offered;
+    c.kind = kind;
+    return c;
+}
