@@ -4,10 +4,10 @@
 #include "bakiyedialoglari.h"
 #include "hesaplar.h"
 
+#include "common/excelkaydet.h"
 #include "common/simgeler.h"
 #include "common/utils.h"
 #include "platform/dataset/numberformat.h"
-#include "platform/grid/gridexport.h"
 #include "platform/grid/gridview.h"
 #include "platform/widgets/moneybox.h"
 #include "server/async.h"
@@ -442,10 +442,5 @@ void Tbakiyesiparisler::FiyatDegistirGonder(const Satir& s, double fiyat, double
 }
 
 void Tbakiyesiparisler::Button2Click() {
-    const QString yol = askExportPath(this);
-    if (yol.isEmpty()) return;
-    QString hata;
-    if (!cxGrid1_->exportToXlsx(yol, &hata))
-        MesajVer(QStringLiteral("Dosya kaydedilemedi: ") + hata, MesajTipi::Hata, QMessageBox::Ok, 0,
-                 QMessageBox::Ok, this);
+    ExcelKaydet(*cxGrid1_, this);
 }

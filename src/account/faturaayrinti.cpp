@@ -3,9 +3,9 @@
 #include "baglantikapanisi.h"
 #include "pencereboyu.h"
 
+#include "common/excelkaydet.h"
 #include "common/utils.h"
 #include "platform/dataset/numberformat.h"
-#include "platform/grid/gridexport.h"
 #include "platform/grid/gridview.h"
 #include "server/async.h"
 #include "server/connection.h"
@@ -260,10 +260,5 @@ bool Tayrinti_fatura::eventFilter(QObject* o, QEvent* e) {
 }
 
 void Tayrinti_fatura::Button2Click() {
-    const QString yol = askExportPath(this);
-    if (yol.isEmpty()) return;
-    QString hata;
-    if (!cxGrid1_->exportToXlsx(yol, &hata))
-        MesajVer(QStringLiteral("Dosya kaydedilemedi: ") + hata, MesajTipi::Hata, QMessageBox::Ok, 0,
-                 QMessageBox::Ok, this);
+    ExcelKaydet(*cxGrid1_, this);
 }

@@ -3,9 +3,9 @@
 #include "hesaplar.h"
 #include "pencereboyu.h"
 
+#include "common/excelkaydet.h"
 #include "common/utils.h"
 #include "platform/dataset/numberformat.h"
-#include "platform/grid/gridexport.h"
 #include "platform/grid/gridview.h"
 #include "server/async.h"
 
@@ -235,10 +235,5 @@ bool Tayrinti_siparis::eventFilter(QObject* o, QEvent* e) {
 }
 
 void Tayrinti_siparis::Button2Click() {
-    const QString yol = askExportPath(this);
-    if (yol.isEmpty()) return;
-    QString hata;
-    if (!cxGrid2_->exportToXlsx(yol, &hata))
-        MesajVer(QStringLiteral("Dosya kaydedilemedi: ") + hata, MesajTipi::Hata, QMessageBox::Ok, 0,
-                 QMessageBox::Ok, this);
+    ExcelKaydet(*cxGrid2_, this);
 }

@@ -3,8 +3,8 @@
 #include "baglantikapanisi.h"
 #include "hesaplar.h"
 
+#include "common/excelkaydet.h"
 #include "common/utils.h"
-#include "platform/grid/gridexport.h"
 #include "platform/grid/gridview.h"
 #include "platform/os/os.h"
 #include "server/async.h"
@@ -151,10 +151,5 @@ void Tayrinti_tahsilat::belgeyazClick() {
 }
 
 void Tayrinti_tahsilat::Button2Click() {
-    const QString yol = askExportPath(this);
-    if (yol.isEmpty()) return;
-    QString hata;
-    if (!cxGrid1_->exportToXlsx(yol, &hata))
-        MesajVer(QStringLiteral("Dosya kaydedilemedi: ") + hata, MesajTipi::Hata, QMessageBox::Ok, 0,
-                 QMessageBox::Ok, this);
+    ExcelKaydet(*cxGrid1_, this);
 }

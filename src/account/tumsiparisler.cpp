@@ -4,8 +4,8 @@
 #include "bakiyesiparisler.h"
 
 #include "common/anapencere.h"
+#include "common/excelkaydet.h"
 #include "common/utils.h"
-#include "platform/grid/gridexport.h"
 #include "platform/grid/gridview.h"
 #include "server/async.h"
 #include "server/connection.h"
@@ -115,12 +115,7 @@ void Ttumsiparisler::Goster() {
 }
 
 void Ttumsiparisler::Button2Click() {
-    const QString yol = askExportPath(this);
-    if (yol.isEmpty()) return;
-    QString hata;
-    if (!cxGrid1_->exportToXlsx(yol, &hata))
-        MesajVer(QStringLiteral("Dosya kaydedilemedi: ") + hata, MesajTipi::Hata, QMessageBox::Ok, 0,
-                 QMessageBox::Ok, this);
+    ExcelKaydet(*cxGrid1_, this);
 }
 
 void SiparisHareketleriGoster(AnaPencere& ana, int stokno,

@@ -5,9 +5,9 @@
 
 #include "catalogue/stokkolonlari.h"
 #include "catalogue/stokresmi.h"
+#include "common/excelkaydet.h"
 #include "common/utils.h"
 #include "platform/dataset/numberformat.h"
-#include "platform/grid/gridexport.h"
 #include "platform/grid/gridview.h"
 #include "platform/widgets/busyanimation.h"
 #include "platform/widgets/moneybox.h"
@@ -525,12 +525,7 @@ void SepetSekmesi::HepsiniSil1Click() {
 }
 
 void SepetSekmesi::Button2Click() {
-    const QString yol = askExportPath(ana().pencere());
-    if (yol.isEmpty()) return;
-    QString hata;
-    if (!cxGrid2_->exportToXlsx(yol, &hata))
-        MesajVer(QStringLiteral("Dosya kaydedilemedi: ") + hata, MesajTipi::Hata, QMessageBox::Ok, 0,
-                 QMessageBox::Ok, ana().pencere());
+    ExcelKaydet(*cxGrid2_, ana().pencere());
 }
 
 // --- adding and changing lines ------------------------------------------------------------
