@@ -26,6 +26,13 @@ long long AdetOku(const QString& adetMetni) {
     return ok ? q : 1;
 }
 
+QString MiktarUyarisi(double miktar, bool okundu) {
+    if (!okundu) return QStringLiteral("Lütfen miktarı sayı olarak giriniz !");
+    if (!(miktar > 0) || miktar > kEnCokMiktar)
+        return QStringLiteral("Miktar 0'dan büyük ve en çok %1 olmalıdır !").arg(kEnCokMiktar);
+    return {};
+}
+
 SatirOnizleme Hesapla(double birimFiyat, const QString& adetMetni, const std::array<double, 4>& oranlar,
                       double kdvOran) {
     const long long q = AdetOku(adetMetni);

@@ -32,6 +32,12 @@ SatirOnizleme Hesapla(double birimFiyat, const QString& adetMetni, const std::ar
                       double kdvOran);
 long long AdetOku(const QString& adetMetni);
 
+// The largest quantity the server takes for one line.
+inline constexpr int kEnCokMiktar = 10000;
+// What the dialog says of a quantity the server would refuse (okundu false: not a number; else
+// 0 or less, or above kEnCokMiktar); empty for one it takes.
+QString MiktarUyarisi(double miktar, bool okundu);
+
 // The totals under the basket, over the lines whose SEC is 1.
 struct SepetToplamlari {
     double toplam = 0, indirim = 0, vergi = 0, net = 0, genel = 0;

@@ -33,11 +33,6 @@ MoneyBox* paraKutusu(QWidget* parent, const char* ad) {
 
 } // namespace
 
-namespace {
-// The largest quantity the server takes for one line.
-constexpr int kEnCokMiktar = 10000;
-} // namespace
-
 QValidator::State AdetKutusu::validate(QString& text, int& pos) const {
     const QValidator::State s = QSpinBox::validate(text, pos);
     return s == QValidator::Invalid && text.size() <= 12 ? QValidator::Intermediate : s;
@@ -213,11 +208,7 @@ double Tstokayarinti::gonderilecekMiktar(bool* ok) const {
 void Tstokayarinti::accept() {
     bool ok = false;
     const double miktar = gonderilecekMiktar(&ok);
-    QString uyari;
-    if (!ok)
-        uyari = QStringLiteral("Lütfen miktarı sayı olarak giriniz !");
-    else if (!(miktar > 0) || miktar > kEnCokMiktar)
-        uyari = QStringLiteral("Miktar 0'dan büyük ve en çok %1 olmalıdır !").arg(kEnCokMiktar);
+    const QString uyari = MiktarUyarisi(miktar, ok);
     if (!uyari.isEmpty()) {
         MesajVer(uyari, MesajTipi::Uyari, QMessageBox::Ok, 0, QMessageBox::Ok, this);
         adet->setFocus();
