@@ -9,9 +9,63 @@
 #include <QVBoxLayout>
 
 #ifdef KOLVERA_WEBENGINE
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QSslSocket>
+#include <QWebEngineCertificateError>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <functional>
+#include <memory>
+
 #include <unistd.h>
+#endif
+
+#ifdef KOLVERA_WEBENGINE
+namespace {
+
+QString hataSayfasiHtml(const QString& metin) {
+    return QStringLiteral("<!DOCTYPE html><html lang=\"tr\"><head><meta charset=\"utf-8\">"
+                          "<title>Güvenli bağlantı kurulamadı</title></head>"
+                          "<body style=\"font-family: sans-serif; margin: 2em; color: #1c4171\">"
+                          "<h2>Sayfa güvenli olarak açılamadı</h2><p>%1</p>"
+                          "<p>Sayfa şifresiz bağlantıyla açılmadı.</p></body></html>")
+        .arg(metin.toHtmlEscaped());
+}
+
+// Asks the host for its certificate over a handshake checked against the trust's CAs and the
+// host name; `sonuc` gets the certificate, or the empty one with the reason.
+void sertifikaSor(const QUrl& adres, const QList<QSslCertificate>& ca, QObject* baglam,
+                  std::function<void(const QSslCertificate&, const QString&)> sonuc) {
+    auto* s = new QSslSocket(baglam);
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.setCaCertificates(ca);
+    conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    s->setSslConfiguration(conf);
+    auto bitti = std::make_shared<bool>(false);
+    auto bitir = [s, bitti, sonuc](const QSslCertificate& c, const QString& neden) {
+        if (*bitti) return;
+        *bitti = true;
+        s->abort();
+        s->deleteLater();
+        sonuc(c, neden);
+    };
+    QObject::connect(s, &QSslSocket::encrypted, s, [s, bitir] { bitir(s->peerCertificate(), {}); });
+    QObject::connect(s, &QSslSocket::sslErrors, s, [bitir](const QList<QSslError>& hatalar) {
+        QStringList neden;
+        for (const QSslError& e : hatalar)
+            neden << e.errorString();
+        bitir(QSslCertificate(), neden.join(QStringLiteral("; ")));
+    });
+    QObject::connect(s, &QAbstractSocket::errorOccurred, s, [s, bitir](QAbstractSocket::SocketError) {
+        bitir(QSslCertificate(), s->errorString());
+    });
+    s->connectToHostEncrypted(adres.host(), quint16(adres.port(443)));
+}
+
+} // namespace
 #endif
 
 bool WebView::embedded() {
@@ -66,9 +120,54 @@ void WebView::navigate(const QString& url) {
             auto* view = new QWebEngineView(this);
             view->setObjectName(QStringLiteral("sayfa"));
             layout()->addWidget(view);
-            connect(view, &QWebEngineView::loadFinished, this, &WebView::loadFinished);
+            connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+                if (hataSayfasi_) {
+                    hataSayfasi_ = false;
+                    return;
+                }
+                emit loadFinished(ok);
+                if (!ok && !guvenHatasi_.isEmpty()) HataSayfasi(guvenHatasi_);
+            });
+            connect(view->page(), &QWebEnginePage::certificateError, this,
+                    [this](const QWebEngineCertificateError& hataArg) {
+                        QWebEngineCertificateError hata = hataArg;
+                        const QUrl adres = hata.url();
+                        const QSslCertificate sunulan = hata.certificateChain().value(0);
+                        if (!guven_.hata.isEmpty()) {
+                            guvenHatasi_ = guven_.hata;
+                        } else if (!guven_.parmakizi.isEmpty()) {
+                            if (guven_.parmakiziUyar(sunulan)) {
+                                hata.acceptCertificate();
+                                return;
+                            }
+                            guvenHatasi_ = BeklenenSertifikaDegil(adres);
+                        } else if (!guven_.ca.isEmpty()) {
+                            // The engine knows only the system's CAs: our own handshake decides.
+                            hata.defer();
+                            QPointer<WebView> ben(this);
+                            sertifikaSor(adres, guven_.ca, this,
+                                         [ben, hata, sunulan, adres](const QSslCertificate& c,
+                                                                     const QString& neden) mutable {
+                                             if (!c.isNull() && c == sunulan) {
+                                                 hata.acceptCertificate();
+                                                 return;
+                                             }
+                                             if (ben)
+                                                 ben->guvenHatasi_ =
+                                                     c.isNull() ? GuvenliBaglantiKurulamadi(adres, neden)
+                                                                : BeklenenSertifikaDegil(adres);
+                                             hata.rejectCertificate();
+                                         });
+                            return;
+                        } else {
+                            guvenHatasi_ = GuvenliBaglantiKurulamadi(adres, hata.description());
+                        }
+                        hata.rejectCertificate();
+                    });
             view_ = view;
         }
+        guvenHatasi_.clear();
+        hataSayfasi_ = false;
         // Taken as typed: the engine itself escapes what an address may not hold.
         static_cast<QWebEngineView*>(view_)->setUrl(QUrl(url, QUrl::TolerantMode));
         return;
@@ -85,6 +184,17 @@ void WebView::navigate(const QString& url) {
                           : QStringLiteral("Sayfa açılamadı: bu bilgisayarda tarayıcı bulunamadı. "
                                            "Adresi kopyalayıp bir tarayıcıda açabilirsiniz."));
     emit loadFinished(opened);
+}
+
+void WebView::HataSayfasi(const QString& metin) {
+#ifdef KOLVERA_WEBENGINE
+    if (view_) {
+        hataSayfasi_ = true;
+        static_cast<QWebEngineView*>(view_)->setHtml(hataSayfasiHtml(metin));
+    }
+#else
+    Q_UNUSED(metin);
+#endif
 }
 
 QString WebView::currentUrl() const {
