@@ -56,6 +56,15 @@ Deployment loadDeployment(const QString& iniPath) {
         while (host->endsWith(QLatin1Char('/')))
             host->chop(1);
     }
+    // An IP echo on one of these hosts is asked over HTTPS too.
+    if (d.webTls && d.ipEchoUrl.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)) {
+        const QString echoHost = d.ipEchoUrl.mid(7).section(QLatin1Char('/'), 0, 0);
+        for (const QString& host : {d.webHost, QStringLiteral("www.") + d.siteHost, d.updateHost})
+            if (echoHost.compare(host, Qt::CaseInsensitive) == 0) {
+                d.ipEchoUrl.replace(0, 7, QStringLiteral("https://"));
+                break;
+            }
+    }
     if (ini.contains(QStringLiteral("port"))) {
         bool ok = false;
         const int port = textValue(ini.value(QStringLiteral("port"))).trimmed().toInt(&ok);

@@ -120,6 +120,12 @@ void TestDeployment::override_data() {
     QTest::newRow("http before a name never turns https off")
         << QByteArray("[dagitim]\nweb_tls=1\nweb=http://b2b.example\n") << "pageAddress"
         << "https://b2b.example" << false;
+    QTest::newRow("IP echo on the web host goes over https")
+        << QByteArray("[dagitim]\nweb_tls=1\n") << "ipEchoUrl"
+        << "https://127.0.0.1:8080/ip" << false;
+    QTest::newRow("IP echo elsewhere stays as written")
+        << QByteArray("[dagitim]\nweb_tls=1\nipadresi=http://ip.example/\n") << "ipEchoUrl"
+        << "http://ip.example/" << false;
     QTest::newRow("web CA defaults to tls_ca")
         << QByteArray("[dagitim]\ntls_ca=/etc/ca.pem\n") << "webTlsCaFile"
         << "/etc/ca.pem" << false;
