@@ -31,7 +31,7 @@ QString hataSayfasiHtml(const QString& metin) {
                           "<title>Güvenli bağlantı kurulamadı</title></head>"
                           "<body style=\"font-family: sans-serif; margin: 2em; color: #1c4171\">"
                           "<h2>Sayfa güvenli olarak açılamadı</h2><p>%1</p>"
-                          "<p>Sayfa şifresiz bağlantıyla açılmadı.</p></body></html>")
+                          "<p>Güvenlik için sayfa şifresiz bağlantıyla açılmaz.</p></body></html>")
         .arg(metin.toHtmlEscaped());
 }
 
