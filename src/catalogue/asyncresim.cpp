@@ -35,10 +35,10 @@ void TAsyncResim::setUrl(const QString& url) {
 void TAsyncResim::Indir() {
     if (FUrl.isEmpty()) return;
     QNetworkRequest istek{QUrl(FUrl)};
-    const WebGuven guven = AdresGuveni(istek.url());
-    GuvenUygula(istek, guven);
+    const WebTrust guven = AdresGuveni(istek.url());
+    applyTrust(istek, guven);
     QNetworkReply* reply = FHTTPClient->get(istek);
-    GuvenIzle(reply, guven);
+    watchTrust(reply, guven);
     suruyor_.append(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { Geldi(reply); });
 }
@@ -48,7 +48,7 @@ void TAsyncResim::Geldi(QNetworkReply* reply) {
     reply->deleteLater();
     // A picture from a host whose certificate is not the trusted one is not shown.
     if (reply->error() != QNetworkReply::NoError ||
-        !GuvenHatasi(reply, AdresGuveni(reply->request().url())).isEmpty())
+        !trustError(reply, AdresGuveni(reply->request().url())).isEmpty())
         return;
     const QByteArray body = reply->readAll();
     if (body.isEmpty()) return;

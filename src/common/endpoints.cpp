@@ -15,10 +15,10 @@ void AdresleriAyarla() {
     resimadresi = siteadresi + QStringLiteral("resimgoster.ashx?id=");
 }
 
-WebGuven AdresGuveni(const QUrl& adres) {
+WebTrust AdresGuveni(const QUrl& adres) {
     const Deployment& d = deployment();
     // Read once: the deployment does not change during a run.
-    static const WebGuven dagitici = WebGuven::oku(d.webTlsCaFile, d.webTlsFingerprint);
+    static const WebTrust dagitici = WebTrust::read(d.webTlsCaFile, d.webTlsFingerprint);
     const auto yeri = [](const QString& hostPort) {
         const QUrl u(QStringLiteral("https://") + hostPort);
         return qMakePair(u.host(), u.port(443));

@@ -2,7 +2,7 @@
 // The program-wide server and web addresses, set once by the start sequence and read by every
 // screen afterwards.
 
-#include "platform/os/webguven.h"
+#include "platform/os/webtrust.h"
 
 #include <QString>
 
@@ -21,4 +21,4 @@ void AdresleriAyarla();
 // The trust an https address gets: the distributor's own (its web host, its site and the
 // update host, checked against the deployment's CA file or pinned fingerprint), the system's
 // CAs for any other host.
-WebGuven AdresGuveni(const QUrl& adres);
+WebTrust AdresGuveni(const QUrl& adres);

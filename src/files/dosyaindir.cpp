@@ -99,11 +99,11 @@ void Tdosyaindir::GuncellemeIndir() {
     req.setRawHeader("User-Agent",
                      "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
                      "Chrome/60.0.3112.32 Safari/537.36");
-    const WebGuven guven = AdresGuveni(req.url());
-    GuvenUygula(req, guven);
+    const WebTrust guven = AdresGuveni(req.url());
+    applyTrust(req, guven);
     nam_->setCookieJar(nullptr);
     QNetworkReply* reply = nam_->get(req);
-    GuvenIzle(reply, guven);
+    watchTrust(reply, guven);
     // The body goes to a temporary file beside the target, renamed into place only when whole.
     auto* dosya = new QSaveFile(yol, reply);
     if (!dosya->open(QIODevice::WriteOnly)) {
@@ -121,7 +121,7 @@ void Tdosyaindir::GuncellemeIndir() {
     connect(reply, &QNetworkReply::finished, this, [this, reply, dosya, yol, guven] {
         reply->deleteLater();
         // Nothing from a host that is not the trusted one is kept, let alone started.
-        if (const QString hata = GuvenHatasi(reply, guven); !hata.isEmpty()) {
+        if (const QString hata = trustError(reply, guven); !hata.isEmpty()) {
             dosya->cancelWriting();
             Basarisiz(hata);
             return;

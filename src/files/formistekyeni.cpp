@@ -29,6 +29,6 @@ Tformistekyeni::Tformistekyeni(QWidget* parent)
 }
 
 void Tformistekyeni::Ac(const QString& adres) {
-    sitem_->setGuven(AdresGuveni(QUrl(adres, QUrl::TolerantMode)));
+    sitem_->setTrust(AdresGuveni(QUrl(adres, QUrl::TolerantMode)));
     sitem_->navigate(adres);
 }

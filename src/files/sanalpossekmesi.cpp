@@ -63,7 +63,7 @@ void SanalPosSekmesi::Gosterildi() {
 void SanalPosSekmesi::SayfayiAc(const QString& adres, int ieSurumu,
                                 const std::function<QString()>& tarayiciBul) {
     if (ieSurumu >= kGomuluTarayiciSurumu) {
-        sitem_->setGuven(AdresGuveni(QUrl(adres, QUrl::TolerantMode)));
+        sitem_->setTrust(AdresGuveni(QUrl(adres, QUrl::TolerantMode)));
         sitem_->navigate(adres);
         return;
     }

@@ -6,7 +6,7 @@
 #include "files/dosyaindir.h"
 #include "files/sanalpossekmesi.h"
 #include "girisliform.h"
-#include "platform/os/webguven.h"
+#include "platform/os/webtrust.h"
 #include "platform/widgets/webview.h"
 
 #include <QDir>
@@ -23,23 +23,23 @@ struct Alinan {
     int durum = 0;
     QByteArray tur;
     QByteArray govde;
-    QString hata; // the trust's reason, else the network's error text
+    QString error; // the trust's reason, else the network's error text
 };
 
 // One GET as the program makes it: the trust applied to the request and checked on the reply.
-Alinan al(const QUrl& adres, const WebGuven& guven) {
+Alinan al(const QUrl& adres, const WebTrust& guven) {
     QNetworkAccessManager nam;
     QNetworkRequest istek(adres);
     istek.setTransferTimeout(20000);
-    GuvenUygula(istek, guven);
+    applyTrust(istek, guven);
     std::unique_ptr<QNetworkReply> yanit(nam.get(istek));
-    GuvenIzle(yanit.get(), guven);
+    watchTrust(yanit.get(), guven);
     QEventLoop dongu;
     QObject::connect(yanit.get(), &QNetworkReply::finished, &dongu, &QEventLoop::quit);
     if (!yanit->isFinished()) dongu.exec();
     Alinan a;
-    a.hata = GuvenHatasi(yanit.get(), guven);
-    if (a.hata.isEmpty() && yanit->error() != QNetworkReply::NoError) a.hata = yanit->errorString();
+    a.error = trustError(yanit.get(), guven);
+    if (a.error.isEmpty() && yanit->error() != QNetworkReply::NoError) a.error = yanit->errorString();
     a.durum = yanit->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     a.tur = yanit->rawHeader("Content-Type");
     if (yanit->isOpen()) a.govde = yanit->readAll();
@@ -59,14 +59,14 @@ class TestWebTls : public QObject {
     QUrl adres(const QString& host, const QString& yolu) const {
         return QUrl(QStringLiteral("https://%1:%2/%3").arg(host).arg(ortam.webKapisi()).arg(yolu));
     }
-    WebGuven guvenOf(const QString& tur) const {
-        if (tur == QLatin1String("ca")) return WebGuven::oku(yol("ca.pem"), {});
-        if (tur == QLatin1String("other ca")) return WebGuven::oku(yol("other.pem"), {});
-        if (tur == QLatin1String("pin")) return WebGuven::oku({}, parmakizi.toLower());
+    WebTrust guvenOf(const QString& tur) const {
+        if (tur == QLatin1String("ca")) return WebTrust::read(yol("ca.pem"), {});
+        if (tur == QLatin1String("other ca")) return WebTrust::read(yol("other.pem"), {});
+        if (tur == QLatin1String("pin")) return WebTrust::read({}, parmakizi.toLower());
         if (tur == QLatin1String("wrong pin"))
-            return WebGuven::oku({}, QString(parmakizi).replace(0, 2, "00"));
-        if (tur == QLatin1String("unreadable ca")) return WebGuven::oku(yol("yok.pem"), {});
-        if (tur == QLatin1String("short pin")) return WebGuven::oku({}, QStringLiteral("AB:CD"));
+            return WebTrust::read({}, QString(parmakizi).replace(0, 2, "00"));
+        if (tur == QLatin1String("unreadable ca")) return WebTrust::read(yol("yok.pem"), {});
+        if (tur == QLatin1String("short pin")) return WebTrust::read({}, QStringLiteral("AB:CD"));
         return {};
     }
 
@@ -142,12 +142,12 @@ private slots:
         const Alinan a = al(adres(QStringLiteral("127.0.0.1"), QStringLiteral("resimgoster.ashx?id=10001")),
                             guvenOf(guven));
         if (hata.isEmpty()) {
-            QVERIFY2(a.hata.isEmpty(), qPrintable(a.hata));
+            QVERIFY2(a.error.isEmpty(), qPrintable(a.error));
             QCOMPARE(a.durum, 200);
             QCOMPARE(a.tur, QByteArray("image/jpeg"));
             QVERIFY(a.govde.startsWith("\xFF\xD8"));
         } else {
-            QVERIFY2(a.hata.startsWith(hata), qPrintable(a.hata));
+            QVERIFY2(a.error.startsWith(hata), qPrintable(a.error));
             QCOMPARE(a.durum, 0);
             QVERIFY(a.govde.isEmpty());
         }
@@ -164,7 +164,7 @@ private slots:
         QUrl duz = adres(QStringLiteral("127.0.0.1"), QStringLiteral("resimgoster.ashx?id=10001"));
         duz.setScheme(QStringLiteral("http"));
         const Alinan a = al(duz, {});
-        QVERIFY(!a.hata.isEmpty());
+        QVERIFY(!a.error.isEmpty());
         QVERIFY(a.govde.isEmpty());
     }
 
@@ -223,15 +223,16 @@ private slots:
         WebView w;
         w.resize(800, 600);
         w.show();
-        w.setGuven(guvenOf(guven));
+        w.setTrust(guvenOf(guven));
         QSignalSpy yuklendi(&w, &WebView::loadFinished);
         w.navigate(adres(host, QStringLiteral("/tolvamo.html?carino=1001&sube=MERKEZ&firmasi=A&bakiye=1"))
                        .toString());
         QVERIFY(yuklendi.wait(60000));
         QCOMPARE(yuklendi.first().first().toBool(), hata.isEmpty());
-        if (!hata.isEmpty()) QVERIFY2(w.guvenHatasi().startsWith(hata), qPrintable(w.guvenHatasi()));
+        if (!hata.isEmpty())
+            QVERIFY2(w.certificateProblem().startsWith(hata), qPrintable(w.certificateProblem()));
         if (hata.isEmpty()) {
-            QVERIFY2(w.guvenHatasi().isEmpty(), qPrintable(w.guvenHatasi()));
+            QVERIFY2(w.certificateProblem().isEmpty(), qPrintable(w.certificateProblem()));
             QVERIFY(w.currentUrl().startsWith(QStringLiteral("https://")));
             QVERIFY(!w.title().isEmpty());
         }
@@ -249,7 +250,7 @@ private slots:
         QSignalSpy yuklendi(ss->sitem(), &WebView::loadFinished);
         form->sayfalar()->setCurrentWidget(ss);
         QVERIFY(yuklendi.wait(60000));
-        QVERIFY2(yuklendi.first().first().toBool(), qPrintable(ss->sitem()->guvenHatasi()));
+        QVERIFY2(yuklendi.first().first().toBool(), qPrintable(ss->sitem()->certificateProblem()));
         QVERIFY(ss->sitem()->url().startsWith(QStringLiteral("https://www.localhost:")));
         QVERIFY(form->sekmeAktifMi(Sekme::SanalPos));
     }

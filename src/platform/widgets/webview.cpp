@@ -26,43 +26,43 @@
 #ifdef KOLVERA_WEBENGINE
 namespace {
 
-QString hataSayfasiHtml(const QString& metin) {
+QString errorPageHtml(const QString& text) {
     return QStringLiteral("<!DOCTYPE html><html lang=\"tr\"><head><meta charset=\"utf-8\">"
                           "<title>Güvenli bağlantı kurulamadı</title></head>"
                           "<body style=\"font-family: sans-serif; margin: 2em; color: #1c4171\">"
                           "<h2>Sayfa güvenli olarak açılamadı</h2><p>%1</p>"
                           "<p>Güvenlik için sayfa şifresiz bağlantıyla açılmaz.</p></body></html>")
-        .arg(metin.toHtmlEscaped());
+        .arg(text.toHtmlEscaped());
 }
 
 // Asks the host for its certificate over a handshake checked against the trust's CAs and the
-// host name; `sonuc` gets the certificate, or the empty one with the reason.
-void sertifikaSor(const QUrl& adres, const QList<QSslCertificate>& ca, QObject* baglam,
-                  std::function<void(const QSslCertificate&, const QString&)> sonuc) {
-    auto* s = new QSslSocket(baglam);
+// host name; `result` gets the certificate, or the empty one with the reason.
+void askCertificate(const QUrl& url, const QList<QSslCertificate>& ca, QObject* context,
+                    std::function<void(const QSslCertificate&, const QString&)> result) {
+    auto* s = new QSslSocket(context);
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     conf.setCaCertificates(ca);
     conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
     s->setSslConfiguration(conf);
-    auto bitti = std::make_shared<bool>(false);
-    auto bitir = [s, bitti, sonuc](const QSslCertificate& c, const QString& neden) {
-        if (*bitti) return;
-        *bitti = true;
+    auto done = std::make_shared<bool>(false);
+    auto finish = [s, done, result](const QSslCertificate& c, const QString& reason) {
+        if (*done) return;
+        *done = true;
         s->abort();
         s->deleteLater();
-        sonuc(c, neden);
+        result(c, reason);
     };
-    QObject::connect(s, &QSslSocket::encrypted, s, [s, bitir] { bitir(s->peerCertificate(), {}); });
-    QObject::connect(s, &QSslSocket::sslErrors, s, [bitir](const QList<QSslError>& hatalar) {
-        QStringList neden;
-        for (const QSslError& e : hatalar)
-            neden << e.errorString();
-        bitir(QSslCertificate(), neden.join(QStringLiteral("; ")));
+    QObject::connect(s, &QSslSocket::encrypted, s, [s, finish] { finish(s->peerCertificate(), {}); });
+    QObject::connect(s, &QSslSocket::sslErrors, s, [finish](const QList<QSslError>& errors) {
+        QStringList reason;
+        for (const QSslError& e : errors)
+            reason << e.errorString();
+        finish(QSslCertificate(), reason.join(QStringLiteral("; ")));
     });
-    QObject::connect(s, &QAbstractSocket::errorOccurred, s, [s, bitir](QAbstractSocket::SocketError) {
-        bitir(QSslCertificate(), s->errorString());
+    QObject::connect(s, &QAbstractSocket::errorOccurred, s, [s, finish](QAbstractSocket::SocketError) {
+        finish(QSslCertificate(), s->errorString());
     });
-    s->connectToHostEncrypted(adres.host(), quint16(adres.port(443)));
+    s->connectToHostEncrypted(url.host(), quint16(url.port(443)));
 }
 
 } // namespace
@@ -121,53 +121,53 @@ void WebView::navigate(const QString& url) {
             view->setObjectName(QStringLiteral("sayfa"));
             layout()->addWidget(view);
             connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) {
-                if (hataSayfasi_) {
-                    hataSayfasi_ = false;
+                if (showingErrorPage_) {
+                    showingErrorPage_ = false;
                     return;
                 }
                 emit loadFinished(ok);
-                if (!ok && !guvenHatasi_.isEmpty()) HataSayfasi(guvenHatasi_);
+                if (!ok && !certificateProblem_.isEmpty()) showErrorPage(certificateProblem_);
             });
             connect(view->page(), &QWebEnginePage::certificateError, this,
-                    [this](const QWebEngineCertificateError& hataArg) {
-                        QWebEngineCertificateError hata = hataArg;
-                        const QUrl adres = hata.url();
-                        const QSslCertificate sunulan = hata.certificateChain().value(0);
-                        if (!guven_.hata.isEmpty()) {
-                            guvenHatasi_ = guven_.hata;
-                        } else if (!guven_.parmakizi.isEmpty()) {
-                            if (guven_.parmakiziUyar(sunulan)) {
-                                hata.acceptCertificate();
+                    [this](const QWebEngineCertificateError& errorArg) {
+                        QWebEngineCertificateError certError = errorArg;
+                        const QUrl url = certError.url();
+                        const QSslCertificate presented = certError.certificateChain().value(0);
+                        if (!trust_.error.isEmpty()) {
+                            certificateProblem_ = trust_.error;
+                        } else if (!trust_.pin.isEmpty()) {
+                            if (trust_.matchesPin(presented)) {
+                                certError.acceptCertificate();
                                 return;
                             }
-                            guvenHatasi_ = BeklenenSertifikaDegil(adres);
-                        } else if (!guven_.ca.isEmpty()) {
+                            certificateProblem_ = unexpectedCertificate(url);
+                        } else if (!trust_.ca.isEmpty()) {
                             // The engine knows only the system's CAs: our own handshake decides.
-                            hata.defer();
-                            QPointer<WebView> ben(this);
-                            sertifikaSor(adres, guven_.ca, this,
-                                         [ben, hata, sunulan, adres](const QSslCertificate& c,
-                                                                     const QString& neden) mutable {
-                                             if (!c.isNull() && c == sunulan) {
-                                                 hata.acceptCertificate();
-                                                 return;
-                                             }
-                                             if (ben)
-                                                 ben->guvenHatasi_ =
-                                                     c.isNull() ? GuvenliBaglantiKurulamadi(adres, neden)
-                                                                : BeklenenSertifikaDegil(adres);
-                                             hata.rejectCertificate();
-                                         });
+                            certError.defer();
+                            QPointer<WebView> self(this);
+                            askCertificate(url, trust_.ca, this,
+                                           [self, certError, presented, url](const QSslCertificate& c,
+                                                                             const QString& reason) mutable {
+                                               if (!c.isNull() && c == presented) {
+                                                   certError.acceptCertificate();
+                                                   return;
+                                               }
+                                               if (self)
+                                                   self->certificateProblem_ =
+                                                       c.isNull() ? secureConnectionFailed(url, reason)
+                                                                  : unexpectedCertificate(url);
+                                               certError.rejectCertificate();
+                                           });
                             return;
                         } else {
-                            guvenHatasi_ = GuvenliBaglantiKurulamadi(adres, hata.description());
+                            certificateProblem_ = secureConnectionFailed(url, certError.description());
                         }
-                        hata.rejectCertificate();
+                        certError.rejectCertificate();
                     });
             view_ = view;
         }
-        guvenHatasi_.clear();
-        hataSayfasi_ = false;
+        certificateProblem_.clear();
+        showingErrorPage_ = false;
         // Taken as typed: the engine itself escapes what an address may not hold.
         static_cast<QWebEngineView*>(view_)->setUrl(QUrl(url, QUrl::TolerantMode));
         return;
@@ -186,14 +186,14 @@ void WebView::navigate(const QString& url) {
     emit loadFinished(opened);
 }
 
-void WebView::HataSayfasi(const QString& metin) {
+void WebView::showErrorPage(const QString& text) {
 #ifdef KOLVERA_WEBENGINE
     if (view_) {
-        hataSayfasi_ = true;
-        static_cast<QWebEngineView*>(view_)->setHtml(hataSayfasiHtml(metin));
+        showingErrorPage_ = true;
+        static_cast<QWebEngineView*>(view_)->setHtml(errorPageHtml(text));
     }
 #else
-    Q_UNUSED(metin);
+    Q_UNUSED(text);
 #endif
 }
 

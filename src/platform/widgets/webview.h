@@ -3,7 +3,7 @@
 // WebEngine) the page is shown inside the view; a build or machine without it shows the
 // address and opens it in the system's browser.
 
-#include "webguven.h"
+#include "webtrust.h"
 
 #include <QWidget>
 
@@ -35,9 +35,9 @@ public:
     // self-signed or privately issued one) is accepted only when it is the pinned one, or when
     // a handshake of our own, checked against the trust's CAs and the page's host name,
     // presents the same certificate; otherwise the page is not shown and the view says why.
-    void setGuven(WebGuven guven) { guven_ = std::move(guven); }
+    void setTrust(WebTrust trust) { trust_ = std::move(trust); }
     // Why the last page was refused for its certificate; empty when it was not.
-    QString guvenHatasi() const { return guvenHatasi_; }
+    QString certificateProblem() const { return certificateProblem_; }
 
 signals:
     // A navigation ended; ok is false when the page could not be loaded. Without an engine it
@@ -45,12 +45,12 @@ signals:
     void loadFinished(bool ok);
 
 private:
-    void HataSayfasi(const QString& metin);
+    void showErrorPage(const QString& text);
 
     QString url_;
-    WebGuven guven_;
-    QString guvenHatasi_;
-    bool hataSayfasi_ = false; // the error page being loaded is not a navigation of its own
+    WebTrust trust_;
+    QString certificateProblem_;
+    bool showingErrorPage_ = false; // the error page being loaded is not a navigation of its own
     // The engine's view when pages show inside; the same layout in every build.
     QWidget* view_ = nullptr;
     QLabel* note_ = nullptr;

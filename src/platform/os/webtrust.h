@@ -12,35 +12,35 @@ class QNetworkReply;
 class QNetworkRequest;
 class QUrl;
 
-struct WebGuven {
+struct WebTrust {
     QList<QSslCertificate> ca; // only these CAs; empty: the system's
-    QByteArray parmakizi;      // lower-case hex of the certificate's SHA-256, no colons; empty: none
+    QByteArray pin;            // lower-case hex of the certificate's SHA-256, no colons; empty: none
     // Set when the trust could not be read (a CA file that is missing or holds no certificate):
     // every https connection is then refused with this text.
-    QString hata;
+    QString error;
 
     // A CA file and a fingerprint as an administrator writes them ("AA:BB:...", any case).
-    static WebGuven oku(const QString& caDosyasi, const QString& parmakizi);
+    static WebTrust read(const QString& caFile, const QString& pin);
     // Whether the system's CAs decide alone.
-    bool sistemin() const { return ca.isEmpty() && parmakizi.isEmpty() && hata.isEmpty(); }
+    bool systemOnly() const { return ca.isEmpty() && pin.isEmpty() && error.isEmpty(); }
     // Whether the certificate is the pinned one.
-    bool parmakiziUyar(const QSslCertificate& c) const;
+    bool matchesPin(const QSslCertificate& c) const;
 };
 
-// Fingerprint text in the form WebGuven keeps: hex digits only, lower case.
-QByteArray ParmakiziDuzelt(const QString& metin);
+// Fingerprint text in the form WebTrust keeps: hex digits only, lower case.
+QByteArray normalizedFingerprint(const QString& text);
 
 // Gives an https request the trust's TLS configuration (CA certificates, or no verification
 // by the library when the certificate is pinned or the trust could not be read: the reply is
-// then checked by GuvenIzle). Call before the request is sent; other requests stay as they are.
-void GuvenUygula(QNetworkRequest& istek, const WebGuven& guven);
+// then checked by watchTrust). Call before the request is sent; other requests stay as they are.
+void applyTrust(QNetworkRequest& request, const WebTrust& trust);
 // Checks the reply's certificate when its handshake completes, before anything is sent: a
 // certificate that is not the pinned one (or a trust that could not be read) aborts it.
-void GuvenIzle(QNetworkReply* yanit, const WebGuven& guven);
+void watchTrust(QNetworkReply* reply, const WebTrust& trust);
 // Why a finished reply cannot be trusted: the handshake failed, the certificate is not the
 // pinned one, or the trust could not be read. Empty when the reply is trusted (or not https).
-QString GuvenHatasi(QNetworkReply* yanit, const WebGuven& guven);
+QString trustError(QNetworkReply* reply, const WebTrust& trust);
 
 // The texts the user reads.
-QString GuvenliBaglantiKurulamadi(const QUrl& adres, const QString& neden);
-QString BeklenenSertifikaDegil(const QUrl& adres);
+QString secureConnectionFailed(const QUrl& url, const QString& reason);
+QString unexpectedCertificate(const QUrl& url);
