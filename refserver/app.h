@@ -18,6 +18,9 @@ struct AppSettings {
     int version = 5;         // the program version published in BuyukGetir (FVersion)
     bool demoStrict = false; // with a demo database: do not bind unknown computers
     QString setupFile;       // published by the web host as /exe/KolveraSetup.exe
+    // Connections that bring no credentials may call everything, trusted on the session record
+    // they send, as before logins existed. Off unless the distributor asks for it.
+    bool openAccess = false;
 };
 
 class AppContext : public ServerContext {

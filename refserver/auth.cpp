@@ -215,8 +215,14 @@ void authorise(ServerCall& c, Sql& sql) {
         if (login && !login->refusal.isEmpty()) refuse(login->refusal);
         return;
     }
-    if (!login || !login->verified)
+    if (!login || !login->verified) {
+        // The open mode answers a connection that brought no credentials at all as servers did
+        // before logins: the handlers' own checks of the session record are all there is. A
+        // connection whose credentials were wrong stays refused.
+        if (appOf(c).settings.openAccess && login && login->user.isEmpty() && login->password.isEmpty())
+            return;
         refuse(QStringLiteral("Oturum açılmadı: bu işlem için geçerli bir kullanıcı adı ve şifre gerekir"));
+    }
 
     // The logged-in user as the store knows him now (still active, still bound to this computer).
     TSonucBilgisi self;
@@ -257,6 +263,19 @@ void authorise(ServerCall& c, Sql& sql) {
     } else if (name == QLatin1String("MobilCariBilgisiGetir")) {
         if (c.str(1).trimmed() != login->identity)
             refuse(QStringLiteral("Bu bilgisayar bu kullanıcıya kayıtlı değil"));
+    } else if (name == QLatin1String("MailGonserCari") || name == QLatin1String("MailGonserCariNormal")) {
+        // A message goes out in the name of the computer it names: the caller's own, or the
+        // computer of a customer the caller may act for.
+        const QString id = c.str(0).trimmed();
+        if (id == login->identity) return;
+        QSqlQuery q = sql.exec(QStringLiteral("SELECT k.musteritipi, k.carino FROM bilgisayarlar b "
+                                              "JOIN kullanicilar k ON k.sirano = b.kullanici "
+                                              "WHERE b.bilgisayarid = ?"),
+                               {id});
+        const bool customer = q.next() && q.value(0).toInt() != 1 && q.value(0).toInt() != 2;
+        if (!customer || q.value(1).toInt() == 0)
+            refuse(QStringLiteral("Bu bilgisayar adına ileti gönderme yetkiniz yok"));
+        requireCustomerFor(sql, who, q.value(1).toInt());
     }
 }
 

@@ -64,6 +64,33 @@ bool bindIdentity(Database& db, const QString& binding) {
     }
 }
 
+// Reads a certificate (with any intermediates after it) and its key (RSA or EC), both PEM.
+bool readTls(const QString& certPath, const QString& keyPath, QSslCertificate* cert,
+             QList<QSslCertificate>* chain, QSslKey* key) {
+    const QList<QSslCertificate> all = QSslCertificate::fromPath(certPath, QSsl::Pem);
+    if (all.isEmpty()) {
+        say(QStringLiteral("TLS sertifikası okunamadı: %1").arg(certPath));
+        return false;
+    }
+    QFile keyFile(keyPath);
+    if (!keyFile.open(QIODevice::ReadOnly)) {
+        say(QStringLiteral("TLS anahtarı okunamadı: %1").arg(keyPath));
+        return false;
+    }
+    const QByteArray pem = keyFile.readAll();
+    for (QSsl::KeyAlgorithm a : {QSsl::Rsa, QSsl::Ec}) {
+        *key = QSslKey(pem, a, QSsl::Pem);
+        if (!key->isNull()) break;
+    }
+    if (key->isNull()) {
+        say(QStringLiteral("TLS anahtarı okunamadı: %1").arg(keyPath));
+        return false;
+    }
+    *cert = all.first();
+    *chain = all.mid(1);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -144,9 +171,22 @@ int main(int argc, char** argv) {
                                QStringLiteral("dosya"));
     QCommandLineOption keyOpt(QStringLiteral("tls-key"), QStringLiteral("TLS özel anahtarı (PEM)."),
                               QStringLiteral("dosya"));
-    p.addOptions({portOpt,    bindOpt,  quietOpt, dbOpt,     demoOpt,     stockOpt,      strictOpt,
-                  versionOpt, webOpt,   setupOpt, bindIdOpt, maxConnOpt,  perAddressOpt, budgetOpt,
-                  helloOpt,   frameOpt, writeOpt, idleOpt,   passwordOpt, certOpt,       keyOpt});
+    QCommandLineOption webCertOpt(
+        QStringLiteral("web-tls-cert"),
+        QStringLiteral("Web sunucusunun TLS sertifikası (PEM); verilmezse --tls-cert kullanılır."),
+        QStringLiteral("dosya"));
+    QCommandLineOption webKeyOpt(
+        QStringLiteral("web-tls-key"),
+        QStringLiteral("Web sunucusunun TLS özel anahtarı (PEM); verilmezse --tls-key."),
+        QStringLiteral("dosya"));
+    QCommandLineOption openOpt(
+        QStringLiteral("allow-unauthenticated"),
+        QStringLiteral("Kimlik bilgisi göndermeyen bağlantılara her metodu aç (eski istemciler için; "
+                       "güvensiz, kapalı ağ dışında kullanmayın)."));
+    p.addOptions({portOpt,       bindOpt,    quietOpt, dbOpt,      demoOpt,   stockOpt,
+                  strictOpt,     versionOpt, webOpt,   setupOpt,   bindIdOpt, maxConnOpt,
+                  perAddressOpt, budgetOpt,  helloOpt, frameOpt,   writeOpt,  idleOpt,
+                  passwordOpt,   certOpt,    keyOpt,   webCertOpt, webKeyOpt, openOpt});
     p.process(app);
 
     ServerOptions o;
@@ -174,32 +214,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     o.log = !p.isSet(quietOpt);
-    if (p.isSet(certOpt) != p.isSet(keyOpt)) {
-        say(QStringLiteral("--tls-cert ve --tls-key birlikte verilir"));
+    if (p.isSet(certOpt) != p.isSet(keyOpt) || p.isSet(webCertOpt) != p.isSet(webKeyOpt)) {
+        say(QStringLiteral("--tls-cert ile --tls-key, --web-tls-cert ile --web-tls-key birlikte verilir"));
         return 2;
     }
-    if (p.isSet(certOpt)) {
-        const QList<QSslCertificate> chain = QSslCertificate::fromPath(p.value(certOpt), QSsl::Pem);
-        QFile keyFile(p.value(keyOpt));
-        if (chain.isEmpty()) {
-            say(QStringLiteral("TLS sertifikası okunamadı: %1").arg(p.value(certOpt)));
+    if (p.isSet(certOpt) &&
+        !readTls(p.value(certOpt), p.value(keyOpt), &o.tlsCertificate, &o.tlsChain, &o.tlsKey))
+        return 2;
+    // The web host serves TLS with its own certificate, else with the application server's.
+    WebHostOptions wo;
+    if (p.isSet(webCertOpt)) {
+        if (!readTls(p.value(webCertOpt), p.value(webKeyOpt), &wo.tlsCertificate, &wo.tlsChain, &wo.tlsKey))
             return 2;
-        }
-        if (!keyFile.open(QIODevice::ReadOnly)) {
-            say(QStringLiteral("TLS anahtarı okunamadı: %1").arg(p.value(keyOpt)));
-            return 2;
-        }
-        const QByteArray pem = keyFile.readAll();
-        for (QSsl::KeyAlgorithm a : {QSsl::Rsa, QSsl::Ec}) {
-            o.tlsKey = QSslKey(pem, a, QSsl::Pem);
-            if (!o.tlsKey.isNull()) break;
-        }
-        if (o.tlsKey.isNull()) {
-            say(QStringLiteral("TLS anahtarı okunamadı: %1").arg(p.value(keyOpt)));
-            return 2;
-        }
-        o.tlsCertificate = chain.first();
-        o.tlsChain = chain.mid(1);
+    } else {
+        wo.tlsCertificate = o.tlsCertificate;
+        wo.tlsChain = o.tlsChain;
+        wo.tlsKey = o.tlsKey;
     }
 
     QString error;
@@ -214,6 +244,7 @@ int main(int argc, char** argv) {
     s.version = version;
     s.demoStrict = p.isSet(strictOpt);
     s.setupFile = p.value(setupOpt);
+    s.openAccess = p.isSet(openOpt);
     auto ctx = std::make_shared<AppContext>(o, dbo, s);
 
     if (!ctx->db.ensureSchema(&error)) {
@@ -272,9 +303,17 @@ int main(int argc, char** argv) {
             .arg(server.port())
             .arg(dbo.describe()));
 
+    if (s.openAccess) {
+        say(QStringLiteral("UYARI: --allow-unauthenticated açık. Kimlik bilgisi göndermeyen her bağlantı her "
+                           "metodu çağırabilir; müşteri numarasını bilen herkes o müşterinin sepetini, "
+                           "siparişlerini, ekstresini ve bakiyesini okuyup değiştirebilir. Yalnız güvenilen "
+                           "kapalı bir ağda kullanın."));
+    }
+    if (o.tlsCertificate.isNull())
+        say(QStringLiteral("UYARI: uygulama sunucusu TLS olmadan çalışıyor; şifreler ağda açık gider."));
+
     std::unique_ptr<WebHost> web;
     if (webPort != 0) {
-        WebHostOptions wo;
         wo.bind = o.bind;
         wo.port = quint16(webPort);
         wo.setupFile = s.setupFile;
@@ -294,7 +333,10 @@ int main(int argc, char** argv) {
             say(QStringLiteral("Web sunucusu dinleyemiyor: %1").arg(web->error()));
             return 1;
         }
-        say(QStringLiteral("web sunucusu %1:%2 adresinde dinliyor").arg(o.bind.toString()).arg(web->port()));
+        say(QStringLiteral("web sunucusu %1:%2 adresinde dinliyor (%3)")
+                .arg(o.bind.toString())
+                .arg(web->port())
+                .arg(wo.tlsCertificate.isNull() ? QStringLiteral("http") : QStringLiteral("https")));
     }
 
     // A signal only sets a flag; the event loop looks at it (quitting from a handler is unsafe).

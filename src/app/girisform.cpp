@@ -71,10 +71,15 @@ QString DisIpAl(const QString& adres, int sinirMs) {
         QNetworkRequest req{QUrl(adres)};
         req.setTransferTimeout(int(std::min<qint64>(15000, std::max<qint64>(1, sinir.remainingTime()))));
         req.setRawHeader("Connection", "close");
+        const WebTrust guven = AdresGuveni(req.url());
+        applyTrust(req, guven);
         std::unique_ptr<QNetworkReply> reply(nam.get(req));
+        watchTrust(reply.get(), guven);
         QEventLoop loop;
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
         loop.exec();
+        // An echo whose certificate is not the trusted one is not asked again.
+        if (!trustError(reply.get(), guven).isEmpty()) break;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() == QNetworkReply::NoError && status == 200) {
             const QString ip = QString::fromUtf8(reply->readAll()).trimmed();

@@ -2,6 +2,8 @@
 
 #include "stokresmi.h"
 
+#include "common/endpoints.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -32,7 +34,11 @@ void TAsyncResim::setUrl(const QString& url) {
 
 void TAsyncResim::Indir() {
     if (FUrl.isEmpty()) return;
-    QNetworkReply* reply = FHTTPClient->get(QNetworkRequest(QUrl(FUrl)));
+    QNetworkRequest istek{QUrl(FUrl)};
+    const WebTrust guven = AdresGuveni(istek.url());
+    applyTrust(istek, guven);
+    QNetworkReply* reply = FHTTPClient->get(istek);
+    watchTrust(reply, guven);
     suruyor_.append(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { Geldi(reply); });
 }
@@ -40,7 +46,10 @@ void TAsyncResim::Indir() {
 void TAsyncResim::Geldi(QNetworkReply* reply) {
     suruyor_.removeAll(reply);
     reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) return;
+    // A picture from a host whose certificate is not the trusted one is not shown.
+    if (reply->error() != QNetworkReply::NoError ||
+        !trustError(reply, AdresGuveni(reply->request().url())).isEmpty())
+        return;
     const QByteArray body = reply->readAll();
     if (body.isEmpty()) return;
     ResimYukle(QString::fromLatin1(reply->rawHeader("Content-Type")), body);

@@ -38,6 +38,33 @@ Deployment loadDeployment(const QString& iniPath) {
     take("tls_parmakizi", d.serverTlsFingerprint);
     if (ini.contains(QStringLiteral("tls")))
         d.serverTls = textValue(ini.value(QStringLiteral("tls"))).trimmed() == QLatin1String("1");
+    d.webTlsCaFile = d.serverTlsCaFile;
+    d.webTlsFingerprint = d.serverTlsFingerprint;
+    take("web_tls_ca", d.webTlsCaFile);
+    take("web_tls_parmakizi", d.webTlsFingerprint);
+    if (ini.contains(QStringLiteral("web_tls")))
+        d.webTls = textValue(ini.value(QStringLiteral("web_tls"))).trimmed() == QLatin1String("1");
+    // The web names are host[:port]; a scheme written before one is taken off, and "https"
+    // turns HTTPS on for all of them (never off: one name cannot send the others to http).
+    for (QString* host : {&d.webHost, &d.siteHost, &d.updateHost}) {
+        *host = host->trimmed();
+        for (const QLatin1String scheme : {QLatin1String("https://"), QLatin1String("http://")})
+            if (host->startsWith(scheme, Qt::CaseInsensitive)) {
+                if (scheme == QLatin1String("https://")) d.webTls = true;
+                host->remove(0, scheme.size());
+            }
+        while (host->endsWith(QLatin1Char('/')))
+            host->chop(1);
+    }
+    // An IP echo on one of these hosts is asked over HTTPS too.
+    if (d.webTls && d.ipEchoUrl.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)) {
+        const QString echoHost = d.ipEchoUrl.mid(7).section(QLatin1Char('/'), 0, 0);
+        for (const QString& host : {d.webHost, QStringLiteral("www.") + d.siteHost, d.updateHost})
+            if (echoHost.compare(host, Qt::CaseInsensitive) == 0) {
+                d.ipEchoUrl.replace(0, 7, QStringLiteral("https://"));
+                break;
+            }
+    }
     if (ini.contains(QStringLiteral("port"))) {
         bool ok = false;
         const int port = textValue(ini.value(QStringLiteral("port"))).trimmed().toInt(&ok);

@@ -7,6 +7,8 @@
 //   www         the site's name after "www." (home page, card payment page)
 //   guncelleme  update server host[:port]      adres       address label, "\n" between lines
 //   diskseri    shared disk serial ...         sabitid     ... and the computer id it stands for
+//   tls, tls_ca, tls_parmakizi                 TLS to the application server
+//   web_tls, web_tls_ca, web_tls_parmakizi     HTTPS to the web host, the site and the update host
 // Quote a value that contains commas, or it is read back with ", " between its parts.
 
 #include <QString>
@@ -19,6 +21,13 @@ struct Deployment {
     bool serverTls = false;
     QString serverTlsCaFile;
     QString serverTlsFingerprint;
+    // HTTPS to the web host, the site and the update host ("web_tls" = 1, or "https://" before
+    // one of their names), never plain HTTP then; their certificate is checked against a CA
+    // file ("web_tls_ca", default tls_ca) or a pinned SHA-256 fingerprint ("web_tls_parmakizi",
+    // default tls_parmakizi). An empty key present in the file overrides its default.
+    bool webTls = false;
+    QString webTlsCaFile;
+    QString webTlsFingerprint;
     QString webHost = QStringLiteral("127.0.0.1:8080");
     // The distributor's site is reached as "www." + this name. "localhost" names the local
     // web host: every name under localhost is this machine.
@@ -33,6 +42,9 @@ struct Deployment {
     // substituteId instead.
     QString substitutedDiskSerial = QStringLiteral("0000_0000_0000_0000_0000_0000_0000_0001.");
     QString substituteId = QStringLiteral("100000000001");
+
+    // "https://" when the web host is reached over TLS, else "http://".
+    QString webScheme() const { return webTls ? QStringLiteral("https://") : QStringLiteral("http://"); }
 };
 
 inline constexpr const char* kDagitimDosyasi = "kolvera-dagitim.ini";

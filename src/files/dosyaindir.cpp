@@ -1,6 +1,7 @@
 #include "dosyaindir.h"
 
 #include "common/deployment.h"
+#include "common/endpoints.h"
 #include "common/utils.h"
 #include "platform/os/os.h"
 
@@ -54,7 +55,7 @@ Tdosyaindir::Tdosyaindir(QWidget* AOwner, int _y)
     ProgressBar1_->setFixedHeight(33);
     ProgressBar1_->setTextVisible(false);
     dikey->addWidget(ProgressBar1_);
-    adres_ = QStringLiteral("http://") + deployment().updateHost + QStringLiteral("/exe/KolveraSetup.exe");
+    adres_ = deployment().webScheme() + deployment().updateHost + QStringLiteral("/exe/KolveraSetup.exe");
 }
 
 Tdosyaindir::~Tdosyaindir() = default;
@@ -98,8 +99,11 @@ void Tdosyaindir::GuncellemeIndir() {
     req.setRawHeader("User-Agent",
                      "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
                      "Chrome/60.0.3112.32 Safari/537.36");
+    const WebTrust guven = AdresGuveni(req.url());
+    applyTrust(req, guven);
     nam_->setCookieJar(nullptr);
     QNetworkReply* reply = nam_->get(req);
+    watchTrust(reply, guven);
     // The body goes to a temporary file beside the target, renamed into place only when whole.
     auto* dosya = new QSaveFile(yol, reply);
     if (!dosya->open(QIODevice::WriteOnly)) {
@@ -114,8 +118,14 @@ void Tdosyaindir::GuncellemeIndir() {
         ProgressBar1_->setMaximum(int(std::min<qint64>(toplam, INT_MAX)));
         ProgressBar1_->setValue(int(std::min<qint64>(alinan, INT_MAX)));
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, dosya, yol] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, dosya, yol, guven] {
         reply->deleteLater();
+        // Nothing from a host that is not the trusted one is kept, let alone started.
+        if (const QString hata = trustError(reply, guven); !hata.isEmpty()) {
+            dosya->cancelWriting();
+            Basarisiz(hata);
+            return;
+        }
         dosya->write(reply->readAll());
         const int durum = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         // An error page is not a setup program: only a complete 2xx answer is started.

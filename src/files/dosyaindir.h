@@ -1,5 +1,5 @@
 #pragma once
-// The program update window: downloads the current setup program over HTTP with a progress
+// The program update window: downloads the current setup program over HTTP(S) with a progress
 // line, starts it silently and ends the program. A failed download is reported and also ends
 // the program; the installed version stays.
 
@@ -20,7 +20,7 @@ public:
 
     Connection* bag = nullptr; // set by the opener; the download does not use it
 
-    // "http://" + update host + "/exe/KolveraSetup.exe"
+    // "http://" (or "https://") + update host + "/exe/KolveraSetup.exe"
     QString indirmeAdresi() const { return adres_; }
     // The local file the setup is saved to.
     static QString yerelDosya();

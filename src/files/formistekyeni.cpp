@@ -1,9 +1,11 @@
 #include "formistekyeni.h"
 
+#include "common/endpoints.h"
 #include "platform/widgets/webview.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 Tformistekyeni::Tformistekyeni(QWidget* parent)
@@ -27,5 +29,6 @@ Tformistekyeni::Tformistekyeni(QWidget* parent)
 }
 
 void Tformistekyeni::Ac(const QString& adres) {
+    sitem_->setTrust(AdresGuveni(QUrl(adres, QUrl::TolerantMode)));
     sitem_->navigate(adres);
 }

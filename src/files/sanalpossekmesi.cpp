@@ -1,6 +1,7 @@
 #include "sanalpossekmesi.h"
 
 #include "common/deployment.h"
+#include "common/endpoints.h"
 #include "common/utils.h"
 #include "platform/os/os.h"
 #include "platform/widgets/webview.h"
@@ -8,6 +9,7 @@
 #include "server/proxy.h"
 #include "session/baglantiu.h"
 
+#include <QUrl>
 #include <QVBoxLayout>
 
 SanalPosSekmesi::SanalPosSekmesi(AnaPencere& ana, QWidget* parent)
@@ -21,13 +23,13 @@ SanalPosSekmesi::SanalPosSekmesi(AnaPencere& ana, QWidget* parent)
 
 QString SanalPosSekmesi::OdemeAdresi(const QString& site, qint32 carino, const QString& cariAdi,
                                      const QString& bakiye) {
-    return QStringLiteral("http://www.") + site + QStringLiteral("//tolvamo.html?carino=") +
-           QString::number(carino) + QStringLiteral("&sube=MERKEZ&firmasi=") + cariAdi +
-           QStringLiteral("&bakiye=") + bakiye;
+    return deployment().webScheme() + QStringLiteral("www.") + site +
+           QStringLiteral("//tolvamo.html?carino=") + QString::number(carino) +
+           QStringLiteral("&sube=MERKEZ&firmasi=") + cariAdi + QStringLiteral("&bakiye=") + bakiye;
 }
 
 QString SanalPosSekmesi::AnaSayfaAdresi(const QString& site) {
-    return QStringLiteral("http://www.") + site + QLatin1Char('/');
+    return deployment().webScheme() + QStringLiteral("www.") + site + QLatin1Char('/');
 }
 
 QString SanalPosSekmesi::CariDurumAl() {
@@ -61,6 +63,7 @@ void SanalPosSekmesi::Gosterildi() {
 void SanalPosSekmesi::SayfayiAc(const QString& adres, int ieSurumu,
                                 const std::function<QString()>& tarayiciBul) {
     if (ieSurumu >= kGomuluTarayiciSurumu) {
+        sitem_->setTrust(AdresGuveni(QUrl(adres, QUrl::TolerantMode)));
         sitem_->navigate(adres);
         return;
     }

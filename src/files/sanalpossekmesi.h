@@ -26,11 +26,11 @@ public:
     void SayfayiAc(const QString& adres, int ieSurumu, const std::function<QString()>& tarayiciBul);
     // The balance text of the session's customer; empty when it could not be fetched.
     QString CariDurumAl();
-    // "http://www." + site + "//tolvamo.html?carino=" ... "&sube=MERKEZ&firmasi=" ...
-    // "&bakiye=" ..., every piece as it is.
+    // "http://www." (or "https://www." when the web host speaks TLS) + site +
+    // "//tolvamo.html?carino=" ... "&sube=MERKEZ&firmasi=" ... "&bakiye=" ..., every piece as it is.
     static QString OdemeAdresi(const QString& site, qint32 carino, const QString& cariAdi,
                                const QString& bakiye);
-    // "http://www." + site + "/".
+    // "http://www." (or "https://www.") + site + "/".
     static QString AnaSayfaAdresi(const QString& site);
 
 private:

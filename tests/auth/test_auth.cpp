@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <tuple>
 
 namespace {
 
@@ -259,6 +260,116 @@ private slots:
         QVERIFY(!setPassword(app->db, QStringLiteral("YOK"), kPw, passwords::Cost::Interactive));
         QVERIFY(loginGives(QStringLiteral("4321")).isEmpty());
         QCOMPARE(loginGives(kPw), kPw);
+    }
+
+    // The open mode is off unless asked for; on, a connection without credentials may call as
+    // before logins existed, while one with wrong credentials stays refused, and no password
+    // is given out either way.
+    void openMode_data() {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("off, no credentials") << false << ""
+                                             << "" << false;
+        QTest::newRow("on, no credentials") << true << ""
+                                            << "" << true;
+        QTest::newRow("on, wrong password") << true << "BAYI"
+                                            << "9999" << false;
+    }
+
+    void openMode() {
+        QFETCH(bool, open);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, allowed);
+        QVERIFY(!AppSettings().openAccess);
+        AppSettings st = app->settings;
+        st.openAccess = open;
+        ServerOptions so = app->options;
+        so.port = 0;
+        auto ctx = std::make_shared<AppContext>(so, app->db.options(), st);
+        ReferenceServer s(ctx);
+        QVERIFY(s.start());
+        const QString id = QLatin1String(demo::kDealerIdentity);
+        auto c = connectAs(s.port(), id, user, password);
+        TServerMethods1Client p(c.get());
+        QVERIFY(p.BuyukGetir(id)->SIFRE().isEmpty());
+        const QString read = errorOf([&] { p.CariEkstreVer(1002); });
+        QVERIFY2(read.isEmpty() == allowed, qPrintable(read));
+        if (!allowed) QVERIFY(read.startsWith(QStringLiteral("Oturum açılmadı")));
+        QCOMPARE(errorOf([&] { p.CariDurumVer(1002); }).isEmpty(), allowed);
+        if (allowed) QVERIFY(p.MobilCariBilgisiGetir(0, id)->SIFRE().isEmpty());
+    }
+
+    // A message to the distributor goes out in the name of the caller's own computer, or of
+    // the computer of a customer the caller may act for.
+    void mailIdentity_data() {
+        QTest::addColumn<QString>("caller");
+        QTest::addColumn<QString>("idsi");
+        QTest::addColumn<bool>("allowed");
+        // Two more dealers' computers: one of a customer of the representative, one not.
+        const int repSatici =
+            value(QStringLiteral("SELECT satici_no FROM kullanicilar WHERE adi = 'TEMSILCI'")).toInt();
+        const int repOwn =
+            value(QStringLiteral("SELECT MIN(carino) FROM cariler WHERE satici_no = ?"), {repSatici}).toInt();
+        const int repForeign =
+            value(QStringLiteral("SELECT MIN(carino) FROM cariler WHERE satici_no <> ?"), {repSatici})
+                .toInt();
+        QVERIFY(repOwn > 0 && repForeign > 0);
+        app->db.transaction(Database::Mode::Write, [&](Sql& sql) {
+            const QString h = passwords::hash(QStringLiteral("-"), passwords::Cost::Interactive);
+            for (auto [no, name, carino] :
+                 {std::tuple{901, "MAILA", repOwn}, std::tuple{902, "MAILB", repForeign}}) {
+                sql.exec(QStringLiteral("INSERT INTO kullanicilar (sirano, adi, sifre, musteritipi, aktif, "
+                                        "carino, satici_no, mail) VALUES (?, ?, ?, 3, 1, ?, 0, '')"),
+                         {no, QLatin1String(name), h, carino});
+                sql.exec(QStringLiteral("INSERT INTO bilgisayarlar (bilgisayarid, kullanici, kayit_tarihi) "
+                                        "VALUES (?, ?, 0)"),
+                         {QStringLiteral("PC-") + QLatin1String(name), no});
+            }
+        });
+        QTest::newRow("dealer, own computer") << "DEMO-BAYI"
+                                              << "DEMO-BAYI" << true;
+        QTest::newRow("dealer, the workshop's computer") << "DEMO-BAYI"
+                                                         << "DEMO-USTA" << false;
+        QTest::newRow("dealer, the manager's computer") << "DEMO-BAYI"
+                                                        << "DEMO-MUDUR" << false;
+        QTest::newRow("dealer, an unknown computer") << "DEMO-BAYI"
+                                                     << "BASKA-BILGISAYAR" << false;
+        QTest::newRow("representative, own computer") << "DEMO-TEMSILCI"
+                                                      << "DEMO-TEMSILCI" << true;
+        QTest::newRow("representative, his customer's computer") << "DEMO-TEMSILCI"
+                                                                 << "PC-MAILA" << true;
+        QTest::newRow("representative, another's customer's computer") << "DEMO-TEMSILCI"
+                                                                       << "PC-MAILB" << false;
+        QTest::newRow("manager, the dealer's computer") << "DEMO-MUDUR"
+                                                        << "DEMO-BAYI" << true;
+        QTest::newRow("manager, the representative's computer") << "DEMO-MUDUR"
+                                                                << "DEMO-TEMSILCI" << false;
+    }
+
+    void mailIdentity() {
+        QFETCH(QString, caller);
+        QFETCH(QString, idsi);
+        QFETCH(bool, allowed);
+        auto c = as(caller.toLatin1().constData());
+        TServerMethods1Client p(c.get());
+        const QString f = QStringLiteral("x");
+        auto sent = [&] {
+            return value(QStringLiteral("SELECT COUNT(*) FROM giden_kutusu WHERE bilgisayarid = ?"), {idsi})
+                .toInt();
+        };
+        const int before = sent();
+        const QString normal =
+            errorOf([&] { p.MailGonserCariNormal(idsi, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f, f); });
+        const QString request = errorOf([&] {
+            p.MailGonserCari(idsi, QStringLiteral("Şifre Değiştirme İsteği"), f, f, f, f, f, f, f, f, f, f, f,
+                             f, f, f);
+        });
+        QVERIFY2(normal.isEmpty() == allowed, qPrintable(normal));
+        QCOMPARE(request, normal);
+        QCOMPARE(sent(), before + (allowed ? 2 : 0));
     }
 
     // TLS with a CA and a server certificate made here: the client checks the server against

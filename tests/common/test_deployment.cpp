@@ -24,6 +24,10 @@ QString fieldOf(const Deployment& d, const QString& name) {
     if (name == "serverTls") return d.serverTls ? QStringLiteral("1") : QStringLiteral("0");
     if (name == "serverTlsCaFile") return d.serverTlsCaFile;
     if (name == "serverTlsFingerprint") return d.serverTlsFingerprint;
+    if (name == "webTls") return d.webTls ? QStringLiteral("1") : QStringLiteral("0");
+    if (name == "webTlsCaFile") return d.webTlsCaFile;
+    if (name == "webTlsFingerprint") return d.webTlsFingerprint;
+    if (name == "pageAddress") return d.webScheme() + d.webHost;
     qFatal("unknown field %s", qPrintable(name));
 }
 
@@ -103,6 +107,37 @@ void TestDeployment::override_data() {
     QTest::newRow("tls_parmakizi with colons")
         << QByteArray("[dagitim]\ntls_parmakizi=0C:F8:20:10:DA\n") << "serverTlsFingerprint"
         << "0C:F8:20:10:DA" << false;
+    QTest::newRow("web_tls off by default") << QByteArray("[dagitim]\ntls=1\n") << "pageAddress"
+                                            << "http://127.0.0.1:8080" << false;
+    QTest::newRow("web_tls") << QByteArray("[dagitim]\nweb_tls=1\nweb=b2b.example\n") << "pageAddress"
+                             << "https://b2b.example" << false;
+    QTest::newRow("https before the web host")
+        << QByteArray("[dagitim]\nweb=https://b2b.example:8443/\n") << "pageAddress"
+        << "https://b2b.example:8443" << false;
+    QTest::newRow("https before the update host turns all to https")
+        << QByteArray("[dagitim]\nguncelleme=https://up.example\n") << "webTls"
+        << "1" << false;
+    QTest::newRow("http before a name never turns https off")
+        << QByteArray("[dagitim]\nweb_tls=1\nweb=http://b2b.example\n") << "pageAddress"
+        << "https://b2b.example" << false;
+    QTest::newRow("IP echo on the web host goes over https")
+        << QByteArray("[dagitim]\nweb_tls=1\n") << "ipEchoUrl"
+        << "https://127.0.0.1:8080/ip" << false;
+    QTest::newRow("IP echo elsewhere stays as written")
+        << QByteArray("[dagitim]\nweb_tls=1\nipadresi=http://ip.example/\n") << "ipEchoUrl"
+        << "http://ip.example/" << false;
+    QTest::newRow("web CA defaults to tls_ca")
+        << QByteArray("[dagitim]\ntls_ca=/etc/ca.pem\n") << "webTlsCaFile"
+        << "/etc/ca.pem" << false;
+    QTest::newRow("web_tls_ca") << QByteArray("[dagitim]\ntls_ca=/etc/ca.pem\nweb_tls_ca=/etc/web.pem\n")
+                                << "webTlsCaFile"
+                                << "/etc/web.pem" << false;
+    QTest::newRow("web pin defaults to tls_parmakizi")
+        << QByteArray("[dagitim]\ntls_parmakizi=AA:BB\n") << "webTlsFingerprint"
+        << "AA:BB" << false;
+    QTest::newRow("empty web_tls_parmakizi drops the default")
+        << QByteArray("[dagitim]\ntls_parmakizi=AA:BB\nweb_tls_parmakizi=\n") << "webTlsFingerprint"
+        << "" << false;
     QTest::newRow("absent key keeps default") << QByteArray("[dagitim]\nsabitid=555\n") << "serverHost"
                                               << "127.0.0.1" << false;
     QTest::newRow("other section ignored") << QByteArray("[baska]\nsunucu=10.9.9.9\n") << "serverHost"

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSslCertificate>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -319,6 +321,48 @@ private slots:
         QCOMPARE(r.value(QStringLiteral("fields")).toObject().value(QStringLiteral("FADI")).toString(),
                  QStringLiteral("BAYİ"));
         QVERIFY(!r.value(QStringLiteral("fields")).toObject().contains(QStringLiteral("FBilinmeyen")));
+    }
+
+    // The server's own options: the open mode warns at the start and lets a call without a
+    // login through; with a certificate the web host serves HTTPS with it too.
+    void openModeAndWebTlsOptions() {
+        QProcess openssl;
+        openssl.setWorkingDirectory(dir.path());
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                       QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=localhost"), QStringLiteral("-keyout"), QStringLiteral("w.key"),
+                       QStringLiteral("-out"), QStringLiteral("w.pem")});
+        QVERIFY(openssl.waitForFinished(30000) && openssl.exitCode() == 0);
+        const QList<QSslCertificate> cert = QSslCertificate::fromPath(dir.filePath(QStringLiteral("w.pem")));
+        QCOMPARE(cert.size(), 1);
+        const QByteArray digest = cert.first().digest(QCryptographicHash::Sha256);
+        const quint16 p = bosKapi(), web = bosKapi();
+        QProcess acik;
+        acik.start(qEnvironmentVariable("KOLVERA_SUNUCU"),
+                   {QStringLiteral("--db"), dir.filePath(QStringLiteral("d.db")), QStringLiteral("--port"),
+                    QString::number(p), QStringLiteral("--web-port"), QString::number(web),
+                    QStringLiteral("--allow-unauthenticated"), QStringLiteral("--tls-cert"),
+                    dir.filePath(QStringLiteral("w.pem")), QStringLiteral("--tls-key"),
+                    dir.filePath(QStringLiteral("w.key")), QStringLiteral("--quiet")});
+        QByteArray gunluk;
+        QTRY_VERIFY_WITH_TIMEOUT((gunluk += acik.readAllStandardError()).contains("web sunucusu"), 60000);
+        QVERIFY2(gunluk.contains("UYARI: --allow-unauthenticated"), gunluk.constData());
+        QVERIFY2(gunluk.contains("(https)"), gunluk.constData());
+        const Sonuc s = calistir({QStringLiteral("--port"), QString::number(p),
+                                  QStringLiteral("--tls-parmakizi"), QString::fromLatin1(digest.toHex(':')),
+                                  QStringLiteral("CariDurumVer"), QStringLiteral("1002")});
+        QVERIFY2(s.kod == 0, s.hata.constData());
+        QSslSocket https;
+        https.setPeerVerifyMode(QSslSocket::VerifyNone);
+        https.connectToHostEncrypted(QStringLiteral("127.0.0.1"), web);
+        QVERIFY(https.waitForEncrypted(20000));
+        QCOMPARE(https.peerCertificate().digest(QCryptographicHash::Sha256), digest);
+        https.abort();
+        acik.terminate();
+        QVERIFY(acik.waitForFinished(20000));
     }
 
     void unreachableServer() {

@@ -57,6 +57,8 @@ bool TestOrtami::baslat(QString* error) {
     WebHostOptions wo;
     wo.port = 0;
     wo.setupFile = kurulumDosyasi();
+    wo.tlsCertificate = webSertifikasi;
+    wo.tlsKey = webAnahtari;
     WebHostData wd;
     auto* app = ctx_.get();
     wd.picture = [app](int stokNo) { return stockPicture(*app, stokNo); };
@@ -76,13 +78,16 @@ bool TestOrtami::baslat(QString* error) {
         return false;
     }
     const QString web = QStringLiteral("127.0.0.1:%1").arg(webPort_);
+    const bool https = !webSertifikasi.isNull();
     ini.write(
-        QStringLiteral("[dagitim]\nsunucu=127.0.0.1\nport=%1\nweb=%2\nipadresi=http://%2/ip\nguncelleme=%2\n"
+        QStringLiteral("[dagitim]\nsunucu=127.0.0.1\nport=%1\nweb=%2\nipadresi=%4://%2/ip\nguncelleme=%2\n"
                        "www=localhost:%3\n")
             .arg(port_)
             .arg(web)
             .arg(webPort_)
+            .arg(https ? QStringLiteral("https") : QStringLiteral("http"))
             .toUtf8());
+    if (https) ini.write(QStringLiteral("web_tls=1\n%1\n").arg(dagitimEki).toUtf8());
     ini.close();
 
     os::setEndProcessHook([this](int code) { bitisler << code; });

@@ -4,6 +4,8 @@
 // the operating-system calls the tests must not make, and a helper that answers the next
 // modal dialog by its button caption.
 
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,6 +25,11 @@ public:
     // Creates the fixture database, starts the server and the web host and writes the
     // deployment file beside the test program. Call before anything reads the deployment.
     bool baslat(QString* error = nullptr);
+    // Set before baslat: the web host serves HTTPS with this certificate and key, and the
+    // deployment file says web_tls=1 followed by `dagitimEki` (the client's trust keys).
+    QSslCertificate webSertifikasi;
+    QSslKey webAnahtari;
+    QString dagitimEki;
     void sunucuyuDurdur();
     bool sunucuyuBaslat();
 

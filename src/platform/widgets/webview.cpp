@@ -9,9 +9,63 @@
 #include <QVBoxLayout>
 
 #ifdef KOLVERA_WEBENGINE
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QSslSocket>
+#include <QWebEngineCertificateError>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <functional>
+#include <memory>
+
 #include <unistd.h>
+#endif
+
+#ifdef KOLVERA_WEBENGINE
+namespace {
+
+QString errorPageHtml(const QString& text) {
+    return QStringLiteral("<!DOCTYPE html><html lang=\"tr\"><head><meta charset=\"utf-8\">"
+                          "<title>Güvenli bağlantı kurulamadı</title></head>"
+                          "<body style=\"font-family: sans-serif; margin: 2em; color: #1c4171\">"
+                          "<h2>Sayfa güvenli olarak açılamadı</h2><p>%1</p>"
+                          "<p>Güvenlik için sayfa şifresiz bağlantıyla açılmaz.</p></body></html>")
+        .arg(text.toHtmlEscaped());
+}
+
+// Asks the host for its certificate over a handshake checked against the trust's CAs and the
+// host name; `result` gets the certificate, or the empty one with the reason.
+void askCertificate(const QUrl& url, const QList<QSslCertificate>& ca, QObject* context,
+                    std::function<void(const QSslCertificate&, const QString&)> result) {
+    auto* s = new QSslSocket(context);
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.setCaCertificates(ca);
+    conf.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    s->setSslConfiguration(conf);
+    auto done = std::make_shared<bool>(false);
+    auto finish = [s, done, result](const QSslCertificate& c, const QString& reason) {
+        if (*done) return;
+        *done = true;
+        s->abort();
+        s->deleteLater();
+        result(c, reason);
+    };
+    QObject::connect(s, &QSslSocket::encrypted, s, [s, finish] { finish(s->peerCertificate(), {}); });
+    QObject::connect(s, &QSslSocket::sslErrors, s, [finish](const QList<QSslError>& errors) {
+        QStringList reason;
+        for (const QSslError& e : errors)
+            reason << e.errorString();
+        finish(QSslCertificate(), reason.join(QStringLiteral("; ")));
+    });
+    QObject::connect(s, &QAbstractSocket::errorOccurred, s, [s, finish](QAbstractSocket::SocketError) {
+        finish(QSslCertificate(), s->errorString());
+    });
+    s->connectToHostEncrypted(url.host(), quint16(url.port(443)));
+}
+
+} // namespace
 #endif
 
 bool WebView::embedded() {
@@ -66,9 +120,54 @@ void WebView::navigate(const QString& url) {
             auto* view = new QWebEngineView(this);
             view->setObjectName(QStringLiteral("sayfa"));
             layout()->addWidget(view);
-            connect(view, &QWebEngineView::loadFinished, this, &WebView::loadFinished);
+            connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+                if (showingErrorPage_) {
+                    showingErrorPage_ = false;
+                    return;
+                }
+                emit loadFinished(ok);
+                if (!ok && !certificateProblem_.isEmpty()) showErrorPage(certificateProblem_);
+            });
+            connect(view->page(), &QWebEnginePage::certificateError, this,
+                    [this](const QWebEngineCertificateError& errorArg) {
+                        QWebEngineCertificateError certError = errorArg;
+                        const QUrl url = certError.url();
+                        const QSslCertificate presented = certError.certificateChain().value(0);
+                        if (!trust_.error.isEmpty()) {
+                            certificateProblem_ = trust_.error;
+                        } else if (!trust_.pin.isEmpty()) {
+                            if (trust_.matchesPin(presented)) {
+                                certError.acceptCertificate();
+                                return;
+                            }
+                            certificateProblem_ = unexpectedCertificate(url);
+                        } else if (!trust_.ca.isEmpty()) {
+                            // The engine knows only the system's CAs: our own handshake decides.
+                            certError.defer();
+                            QPointer<WebView> self(this);
+                            askCertificate(url, trust_.ca, this,
+                                           [self, certError, presented, url](const QSslCertificate& c,
+                                                                             const QString& reason) mutable {
+                                               if (!c.isNull() && c == presented) {
+                                                   certError.acceptCertificate();
+                                                   return;
+                                               }
+                                               if (self)
+                                                   self->certificateProblem_ =
+                                                       c.isNull() ? secureConnectionFailed(url, reason)
+                                                                  : unexpectedCertificate(url);
+                                               certError.rejectCertificate();
+                                           });
+                            return;
+                        } else {
+                            certificateProblem_ = secureConnectionFailed(url, certError.description());
+                        }
+                        certError.rejectCertificate();
+                    });
             view_ = view;
         }
+        certificateProblem_.clear();
+        showingErrorPage_ = false;
         // Taken as typed: the engine itself escapes what an address may not hold.
         static_cast<QWebEngineView*>(view_)->setUrl(QUrl(url, QUrl::TolerantMode));
         return;
@@ -85,6 +184,17 @@ void WebView::navigate(const QString& url) {
                           : QStringLiteral("Sayfa açılamadı: bu bilgisayarda tarayıcı bulunamadı. "
                                            "Adresi kopyalayıp bir tarayıcıda açabilirsiniz."));
     emit loadFinished(opened);
+}
+
+void WebView::showErrorPage(const QString& text) {
+#ifdef KOLVERA_WEBENGINE
+    if (view_) {
+        showingErrorPage_ = true;
+        static_cast<QWebEngineView*>(view_)->setHtml(errorPageHtml(text));
+    }
+#else
+    Q_UNUSED(text);
+#endif
 }
 
 QString WebView::currentUrl() const {

@@ -3,6 +3,8 @@
 // WebEngine) the page is shown inside the view; a build or machine without it shows the
 // address and opens it in the system's browser.
 
+#include "webtrust.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -29,13 +31,26 @@ public:
     // The page's title; empty without an engine.
     QString title() const;
 
+    // The trust https pages get from here on. A certificate the engine itself refuses (a
+    // self-signed or privately issued one) is accepted only when it is the pinned one, or when
+    // a handshake of our own, checked against the trust's CAs and the page's host name,
+    // presents the same certificate; otherwise the page is not shown and the view says why.
+    void setTrust(WebTrust trust) { trust_ = std::move(trust); }
+    // Why the last page was refused for its certificate; empty when it was not.
+    QString certificateProblem() const { return certificateProblem_; }
+
 signals:
     // A navigation ended; ok is false when the page could not be loaded. Without an engine it
     // follows every navigation with whether the system browser was asked to open it.
     void loadFinished(bool ok);
 
 private:
+    void showErrorPage(const QString& text);
+
     QString url_;
+    WebTrust trust_;
+    QString certificateProblem_;
+    bool showingErrorPage_ = false; // the error page being loaded is not a navigation of its own
     // The engine's view when pages show inside; the same layout in every build.
     QWidget* view_ = nullptr;
     QLabel* note_ = nullptr;
