@@ -82,39 +82,89 @@ CaptionFit fitCaption(const QFont& base, const QString& text, const QRect& r) {
 
 } // namespace
 
-void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
-    if (!rect.isValid()) return;
+GridHeader::SectionLayout GridHeader::layoutFor(int logical, const QRect& rect, bool reserveArrow) const {
+    SectionLayout out;
     QStyleOptionHeaderV2 opt; // initStyleOptionForIndex fills the V2 fields too
     initStyleOptionForIndex(&opt, logical);
     opt.rect = rect;
     opt.state |= QStyle::State_Horizontal; // the label and arrow rects depend on it
-    style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
-    // Caption and sort arrow share the section left of the button.
     QStyleOptionHeaderV2 inner = opt;
-    if (hasButton(logical)) inner.rect = rect.adjusted(0, 0, -(kButtonWidth + kButtonInset), 0);
-    QStyleOptionHeaderV2 sub = inner;
-    sub.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &inner, this);
-    // A caption is never cut while a smaller face or a second line can show it whole.
-    // The caption is drawn here: the style would keep its own face and cut what does not fit.
-    const QString caption = sub.text;
-    const CaptionFit fit = fitCaption(font(), caption, sub.rect);
-    sub.text.clear();
-    style()->drawControl(QStyle::CE_HeaderLabel, &sub, painter, this);
-    painter->save();
-    painter->setFont(fit.font);
-    painter->setPen(palette().color(QPalette::ButtonText));
-    const int align = int(sub.textAlignment) | (fit.wrap ? int(Qt::TextWordWrap) : 0);
-    painter->drawText(sub.rect, align,
-                      fit.elide ? QFontMetrics(fit.font).elidedText(caption, Qt::ElideRight, sub.rect.width())
-                                : caption);
-    painter->restore();
-    if (inner.sortIndicator != QStyleOptionHeader::None) {
-        sub.rect = style()->subElementRect(QStyle::SE_HeaderArrow, &inner, this);
-        style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &sub, painter, this);
+    if (hasButtonAt(logical, rect.width())) {
+        inner.rect = rect.adjusted(0, 0, -(kButtonWidth + kButtonInset), 0);
+        out.button = buttonRect(rect);
     }
-    if (!hasButton(logical)) return;
+    // The label's room as the style gives it for an unsorted section; the arrow, when there is
+    // one, takes its own room at the right end, and the caption ends before it. (Styles differ
+    // in whether their label room leaves the arrow out; this way it always does.)
+    QStyleOptionHeaderV2 plain = inner;
+    plain.sortIndicator = QStyleOptionHeader::None;
+    out.label = style()->subElementRect(QStyle::SE_HeaderLabel, &plain, this);
+    const bool sorted = inner.sortIndicator != QStyleOptionHeader::None;
+    if (sorted || reserveArrow) {
+        QStyleOptionHeaderV2 withArrow = inner;
+        if (!sorted) withArrow.sortIndicator = QStyleOptionHeader::SortDown;
+        const QRect styleArrow = style()->subElementRect(QStyle::SE_HeaderArrow, &withArrow, this);
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, &withArrow, this);
+        const int side =
+            std::clamp(styleArrow.isValid() ? std::min(styleArrow.width(), styleArrow.height()) : 0, 8,
+                       std::max(8, inner.rect.height() / 2));
+        QRect arrow(0, 0, side, side);
+        arrow.moveCenter(inner.rect.center());
+        arrow.moveRight(inner.rect.right() - margin);
+        out.label.setRight(std::min(out.label.right(), arrow.left() - margin));
+        if (sorted) out.arrow = arrow;
+    }
+    out.text = opt.text;
+    if (out.text.isEmpty() || out.label.width() <= 0) return out;
+    // A caption is never cut while a smaller face or a second line can show it whole.
+    const CaptionFit fit = fitCaption(font(), out.text, out.label);
+    out.font = fit.font;
+    out.wrap = fit.wrap;
+    out.elide = fit.elide;
+    const QFontMetrics fm(fit.font);
+    if (fit.elide) out.text = fm.elidedText(out.text, Qt::ElideRight, out.label.width());
+    const int align = int(opt.textAlignment) | (fit.wrap ? int(Qt::TextWordWrap) : 0);
+    out.caption = fm.boundingRect(out.label, align, out.text) & out.label;
+    return out;
+}
 
-    const QRect button = buttonRect(rect);
+GridHeader::SectionLayout GridHeader::sectionLayout(int logical) const {
+    if (logical < 0 || logical >= count() || isSectionHidden(logical)) return {};
+    return layoutFor(logical, QRect(sectionViewportPosition(logical), 0, sectionSize(logical), height()),
+                     false);
+}
+
+void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
+    if (!rect.isValid()) return;
+    QStyleOptionHeaderV2 opt;
+    initStyleOptionForIndex(&opt, logical);
+    opt.rect = rect;
+    opt.state |= QStyle::State_Horizontal;
+    style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+    // The caption is drawn here: the style would keep its own face and cut what does not fit,
+    // and would put its arrow over a long caption.
+    const SectionLayout l = layoutFor(logical, rect, false);
+    QStyleOptionHeaderV2 sub = opt;
+    sub.rect = l.label;
+    sub.text.clear();
+    sub.sortIndicator = QStyleOptionHeader::None;
+    style()->drawControl(QStyle::CE_HeaderLabel, &sub, painter, this);
+    if (!l.text.isEmpty() && l.label.width() > 0) {
+        painter->save();
+        painter->setFont(l.font);
+        painter->setPen(palette().color(QPalette::ButtonText));
+        const int align = int(opt.textAlignment) | (l.wrap ? int(Qt::TextWordWrap) : 0);
+        painter->drawText(l.label, align, l.text);
+        painter->restore();
+    }
+    if (!l.arrow.isNull()) {
+        QStyleOptionHeaderV2 ok = opt;
+        ok.rect = l.arrow;
+        style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &ok, painter, this);
+    }
+    if (l.button.isNull()) return;
+
+    const QRect button = l.button;
     const bool filtered = m_isFiltered && m_isFiltered(logical);
     painter->save();
     if (filtered) {
@@ -140,15 +190,13 @@ int GridHeader::captionWidthNeed(int logical) const {
     const int full = sectionWidthHint(logical);
     const int h = height() > 0 ? height() : sectionSizeFromContents(logical).height();
     // The narrowest section, in steps of 4 pixels, whose caption fits whole (second line or
-    // smaller face included).
+    // smaller face included) beside its filter button and, when the grid sorts, the sort
+    // arrow: a column the user sorts later keeps its caption.
     // A section that can filter is not counted narrower than the width its button appears at.
     const bool filters = m_buttons && m_canFilter && m_canFilter(logical);
     for (int w = filters ? 3 * kButtonWidth : 8; w < full; w += 4) {
-        opt.rect = QRect(0, 0, w, h);
-        QStyleOptionHeaderV2 inner = opt;
-        if (hasButtonAt(logical, w)) inner.rect = opt.rect.adjusted(0, 0, -(kButtonWidth + kButtonInset), 0);
-        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &inner, this);
-        if (label.width() > 0 && !fitCaption(font(), opt.text, label).elide) return w;
+        const SectionLayout l = layoutFor(logical, QRect(0, 0, w, h), isSortIndicatorShown());
+        if (l.label.width() > 0 && !l.elide) return w;
     }
     return full;
 }
