@@ -186,9 +186,9 @@ Tayrinti_fatura::Tayrinti_fatura(QWidget* parent)
     kapat->setObjectName(QStringLiteral("Kapat"));
     for (auto* b : {excel, kapat}) {
         b->setMinimumSize(130, 40);
-        b->setAutoDefault(false);
         dugmeler->addWidget(b);
     }
+    DugmeYollari(*this, kapat);
     dugmeler->addStretch(1);
     alt->addLayout(dugmeler);
     dikey->addLayout(alt);

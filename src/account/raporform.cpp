@@ -98,9 +98,10 @@ Traporform::Traporform(QWidget* parent)
     }
     tarih1_->setObjectName(QStringLiteral("tarih1"));
     tarih2_->setObjectName(QStringLiteral("tarih2"));
+    tarih1_->setAccessibleName(QStringLiteral("Başlangıç tarihi"));
+    tarih2_->setAccessibleName(QStringLiteral("Bitiş tarihi"));
     auto* goster = new QPushButton(QStringLiteral("Göster"), this);
     goster->setObjectName(QStringLiteral("Button1"));
-    goster->setAutoDefault(false);
     ust->addWidget(goster);
     ust->addStretch(1);
     dikey->addLayout(ust);
@@ -130,6 +131,8 @@ Traporform::Traporform(QWidget* parent)
     sayfa(siparisGrid_, siparisGrafigi_, QStringLiteral("Alınan Siparişler"));
     sayfa(stokGrid_, stokGrafigi_, QStringLiteral("Satılan Stoklar"));
     sayfalar_->setCurrentIndex(0);
+    // Enter shows the report of the dates chosen.
+    DugmeYollari(*this, goster);
     dikey->addWidget(sayfalar_, 1);
 
     connect(goster, &QPushButton::clicked, this, [this] {

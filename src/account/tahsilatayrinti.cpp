@@ -73,9 +73,9 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(QWidget* parent)
     dugmeler->addStretch(1);
     for (auto* b : {belgeyaz_, excel, kapat}) {
         b->setMinimumSize(130, 40);
-        b->setAutoDefault(false);
         dugmeler->addWidget(b);
     }
+    DugmeYollari(*this, kapat);
     dikey->addLayout(dugmeler);
 
     auto guvenli = [](auto f) {

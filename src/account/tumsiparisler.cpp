@@ -62,9 +62,9 @@ Ttumsiparisler::Ttumsiparisler(QWidget* parent)
     kapat->setObjectName(QStringLiteral("Button1"));
     for (auto* b : {excel, kapat}) {
         b->setMinimumSize(130, 40);
-        b->setAutoDefault(false);
         dugmeler->addWidget(b);
     }
+    DugmeYollari(*this, kapat);
     dikey->addLayout(dugmeler);
     connect(kapat, &QPushButton::clicked, this, &QDialog::close);
     connect(excel, &QPushButton::clicked, this, [this] {

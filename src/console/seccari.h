@@ -61,6 +61,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void listele(const std::function<std::shared_ptr<ColumnStore>()>& getir);

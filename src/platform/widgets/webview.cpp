@@ -65,6 +65,8 @@ void WebView::navigate(const QString& url) {
             prepareEngine();
             auto* view = new QWebEngineView(this);
             view->setObjectName(QStringLiteral("sayfa"));
+            // The screen reader names the page by the window part it fills.
+            view->setAccessibleName(accessibleName());
             layout()->addWidget(view);
             connect(view, &QWebEngineView::loadFinished, this, &WebView::loadFinished);
             view_ = view;
