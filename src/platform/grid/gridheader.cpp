@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QStyleOptionHeader>
 
 #include <algorithm>
@@ -93,39 +94,58 @@ GridHeader::SectionLayout GridHeader::layoutFor(int logical, const QRect& rect, 
         inner.rect = rect.adjusted(0, 0, -(kButtonWidth + kButtonInset), 0);
         out.button = buttonRect(rect);
     }
-    // The label's room as the style gives it for an unsorted section; the arrow, when there is
-    // one, takes its own room at the right end, and the caption ends before it. (Styles differ
-    // in whether their label room leaves the arrow out; this way it always does.)
+    out.text = opt.text;
+    const int align = int(opt.textAlignment);
+    // The caption in a room: a smaller face or a second line before it is cut.
+    const auto place = [&](const QRect& label, SectionLayout& l) {
+        l.label = label;
+        if (l.text.isEmpty() || label.width() <= 0) return;
+        const CaptionFit fit = fitCaption(font(), l.text, label);
+        l.font = fit.font;
+        l.wrap = fit.wrap;
+        l.elide = fit.elide;
+        const QFontMetrics fm(fit.font);
+        if (fit.elide) l.text = fm.elidedText(l.text, Qt::ElideRight, label.width());
+        l.caption = fm.boundingRect(label, align | (fit.wrap ? int(Qt::TextWordWrap) : 0), l.text) & label;
+    };
+    // The label's room as the style gives it for an unsorted section. (Styles differ in whether
+    // their label room leaves the sort arrow out, and some let a long caption run under it.)
     QStyleOptionHeaderV2 plain = inner;
     plain.sortIndicator = QStyleOptionHeader::None;
-    out.label = style()->subElementRect(QStyle::SE_HeaderLabel, &plain, this);
+    const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &plain, this);
     const bool sorted = inner.sortIndicator != QStyleOptionHeader::None;
-    if (sorted || reserveArrow) {
-        QStyleOptionHeaderV2 withArrow = inner;
-        if (!sorted) withArrow.sortIndicator = QStyleOptionHeader::SortDown;
-        const QRect styleArrow = style()->subElementRect(QStyle::SE_HeaderArrow, &withArrow, this);
-        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, &withArrow, this);
-        const int side =
-            std::clamp(styleArrow.isValid() ? std::min(styleArrow.width(), styleArrow.height()) : 0, 8,
-                       std::max(8, inner.rect.height() / 2));
-        QRect arrow(0, 0, side, side);
-        arrow.moveCenter(inner.rect.center());
-        arrow.moveRight(inner.rect.right() - margin);
-        out.label.setRight(std::min(out.label.right(), arrow.left() - margin));
-        if (sorted) out.arrow = arrow;
+    if (!sorted && !reserveArrow) {
+        place(label, out);
+        return out;
     }
-    out.text = opt.text;
-    if (out.text.isEmpty() || out.label.width() <= 0) return out;
-    // A caption is never cut while a smaller face or a second line can show it whole.
-    const CaptionFit fit = fitCaption(font(), out.text, out.label);
-    out.font = fit.font;
-    out.wrap = fit.wrap;
-    out.elide = fit.elide;
-    const QFontMetrics fm(fit.font);
-    if (fit.elide) out.text = fm.elidedText(out.text, Qt::ElideRight, out.label.width());
-    const int align = int(opt.textAlignment) | (fit.wrap ? int(Qt::TextWordWrap) : 0);
-    out.caption = fm.boundingRect(out.label, align, out.text) & out.label;
-    return out;
+    QStyleOptionHeaderV2 withArrow = inner;
+    if (!sorted) withArrow.sortIndicator = QStyleOptionHeader::SortDown;
+    const QRect styleArrow = style()->subElementRect(QStyle::SE_HeaderArrow, &withArrow, this);
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, &withArrow, this);
+    const int side = std::clamp(styleArrow.isValid() ? std::min(styleArrow.width(), styleArrow.height()) : 0,
+                                8, std::max(8, inner.rect.height() / 2));
+    // The arrow at the section's right end, the caption before it ...
+    QRect arrow(0, 0, side, side);
+    arrow.moveCenter(inner.rect.center());
+    arrow.moveRight(inner.rect.right() - margin);
+    SectionLayout beside = out;
+    place(label.adjusted(0, 0, -std::max(0, label.right() - (arrow.left() - margin)), 0), beside);
+    beside.arrow = arrow;
+    // ... unless the caption would be cut there: then a small arrow above the caption, centred,
+    // when the header is tall enough for the two not to meet.
+    if (beside.elide) {
+        SectionLayout above = out;
+        place(label, above);
+        QRect top(0, 0, 9, 5);
+        top.moveCenter(QPoint(inner.rect.center().x(), 0));
+        top.moveTop(inner.rect.top() + 3);
+        if (!above.elide && !top.intersects(above.caption)) {
+            above.arrow = top;
+            beside = above;
+        }
+    }
+    if (!sorted) beside.arrow = QRect();
+    return beside;
 }
 
 GridHeader::SectionLayout GridHeader::sectionLayout(int logical) const {
@@ -157,7 +177,21 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logical)
         painter->drawText(l.label, align, l.text);
         painter->restore();
     }
-    if (!l.arrow.isNull()) {
+    if (!l.arrow.isNull() && l.arrow.height() < l.arrow.width()) {
+        // The small arrow above the caption: a triangle in the caption's colour, pointing the
+        // way the style's own arrow points.
+        const QRectF a = QRectF(l.arrow).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool up = opt.sortIndicator == QStyleOptionHeader::SortUp;
+        const QPolygonF tri =
+            up ? QPolygonF({a.bottomLeft(), a.bottomRight(), QPointF(a.center().x(), a.top())})
+               : QPolygonF({a.topLeft(), a.topRight(), QPointF(a.center().x(), a.bottom())});
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette().color(QPalette::ButtonText));
+        painter->drawPolygon(tri);
+        painter->restore();
+    } else if (!l.arrow.isNull()) {
         QStyleOptionHeaderV2 ok = opt;
         ok.rect = l.arrow;
         style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &ok, painter, this);
