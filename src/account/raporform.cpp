@@ -131,8 +131,11 @@ Traporform::Traporform(QWidget* parent)
     sayfa(siparisGrid_, siparisGrafigi_, QStringLiteral("Alınan Siparişler"));
     sayfa(stokGrid_, stokGrafigi_, QStringLiteral("Satılan Stoklar"));
     sayfalar_->setCurrentIndex(0);
-    // Enter shows the report of the dates chosen.
+    // Enter shows the report of the dates chosen. Tab goes along the top row, then to the pages.
     DugmeYollari(*this, goster);
+    setTabOrder(tarih1_, tarih2_);
+    setTabOrder(tarih2_, goster);
+    setTabOrder(goster, sayfalar_);
     dikey->addWidget(sayfalar_, 1);
 
     connect(goster, &QPushButton::clicked, this, [this] {

@@ -268,6 +268,9 @@ void TForm1::kur() {
         [this](int stokno) { SiparisHareketleriGoster(*this, stokno, hareketlerGoster_); });
     oncekiSayfa_ = sekmeler_[0];
     dikey->addWidget(sayfalar_, 1);
+    // Enter presses the button that has the focus ("Gönder", "Excel Kaydet", ...), as Space does.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(true);
 
     dikey->addWidget(durumAciklamasiKur());
 

@@ -114,8 +114,6 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
     : QDialog(parent)
     , bag_(bag)
     , bilgim_(bilgim)
-    , cxGrid1_(new GridView(this))
-    , NEdit1_(new QLineEdit(this))
     , detay_(new QGroupBox(QStringLiteral("Cari Bilgileri"), this))
     , PopupMenu1_(new QMenu(this)) {
     setObjectName(QStringLiteral("seccari"));
@@ -172,6 +170,10 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
     }
     ust->addStretch(1);
     dikey->addLayout(ust);
+    // Made in the order the eye reads them, which is the order of Tab: the status buttons,
+    // the search box, the list, then "Seç" and "Vazgeç".
+    NEdit1_ = new QLineEdit(this);
+    cxGrid1_ = new GridView(this);
     // "Görülen" shows 0 until the counters are read.
     dugme("goruldutus")->setText(QStringLiteral("0"));
 

@@ -88,6 +88,12 @@ QList<QAbstractButton*> grubu(QAbstractButton* b) {
     return kardesler;
 }
 
+QString ad(QWidget* w) {
+    return QStringLiteral("%1 %2 \"%3\"")
+        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
+             qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text() : QString());
+}
+
 struct Zincir {
     QList<QWidget*> sira;
     bool dondu = false;
@@ -121,8 +127,7 @@ Zincir odakZinciri(QWidget* pencere) {
             return z;
         }
         if (z.sira.contains(sonra)) {
-            z.neden =
-                QStringLiteral("the chain loops through %1 and never comes back").arg(sonra->objectName());
+            z.neden = QStringLiteral("the chain loops through %1 and never comes back").arg(ad(sonra));
             return z;
         }
         z.sira << sonra;
@@ -138,12 +143,6 @@ bool ulasildi(const Zincir& z, QWidget* w) {
         for (QAbstractButton* k : grubu(b))
             if (z.sira.contains(k)) return true;
     return false;
-}
-
-QString ad(QWidget* w) {
-    return QStringLiteral("%1 %2 \"%3\"")
-        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(),
-             qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text() : QString());
 }
 
 QString okunanAd(QWidget* w) {
@@ -438,6 +437,15 @@ private slots:
                  qPrintable(QStringLiteral("not reached: ") + eksik.join(QStringLiteral(", "))));
         const QStringList adsiz = adsizlar(f.get());
         QVERIFY2(adsiz.isEmpty(), qPrintable(QStringLiteral("no name: ") + adsiz.join(QStringLiteral(", "))));
+        // Escape on the tab's last control leaves the page as it is.
+        QWidget* son = nullptr;
+        for (QWidget* d : z.sira)
+            if (sayfa->isAncestorOf(d)) son = d;
+        QVERIFY(son);
+        son->setFocus();
+        QTest::keyClick(son, Qt::Key_Escape);
+        QVERIFY(son->isVisible());
+        QVERIFY(f->isVisible());
     }
 
     // A grid's filter list and column chooser open from the keyboard and close with Escape.
@@ -469,20 +477,25 @@ private slots:
         QVERIFY(!QApplication::activePopupWidget());
     }
 
-    // The sort arrow never covers the caption, also when the section is narrow.
+    // The sort arrow never covers the caption, also when the section is narrow; in a header tall
+    // enough it goes above a caption that would be cut beside it.
     void sortArrowBesideTheCaption_data() {
         QTest::addColumn<int>("genislik");
         QTest::addColumn<bool>("stil");
-        QTest::newRow("wide") << 200 << false;
-        QTest::newRow("narrow") << 60 << false;
-        QTest::newRow("tight") << 46 << false;
-        QTest::newRow("narrow, window style") << 60 << true;
-        QTest::newRow("tight, window style") << 46 << true;
+        QTest::addColumn<int>("yukseklik"); // 0: the grid's own
+        QTest::newRow("wide") << 200 << false << 0;
+        QTest::newRow("narrow") << 60 << false << 0;
+        QTest::newRow("tight") << 46 << false << 0;
+        QTest::newRow("narrow, window style") << 60 << true << 0;
+        QTest::newRow("tight, window style") << 46 << true << 0;
+        QTest::newRow("narrow, tall header") << 60 << true << 40;
+        QTest::newRow("wide, tall header") << 200 << true << 40;
     }
 
     void sortArrowBesideTheCaption() {
         QFETCH(int, genislik);
         QFETCH(bool, stil);
+        QFETCH(int, yukseklik);
         auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
         if (stil) QVERIFY(StilUygula(*app));
         const auto stilsiz = qScopeGuard([app] { app->setStyleSheet(QString()); });
@@ -490,6 +503,7 @@ private slots:
         g.setColumns({{.field = QStringLiteral("DURUM"), .caption = QStringLiteral("Durum"), .tag = 1},
                       {.field = QStringLiteral("ADI"), .caption = QStringLiteral("Açıklama"), .tag = 2}});
         g.setHeaderFiltersEnabled(true);
+        if (yukseklik > 0) g.setHeaderHeight(yukseklik);
         g.setDataset(&kucuk);
         g.sortBy(QStringLiteral("DURUM"), Qt::DescendingOrder);
         g.resize(500, 200);
@@ -508,6 +522,10 @@ private slots:
         const QRect bolum(g.header()->sectionViewportPosition(c), 0, g.header()->sectionSize(c),
                           g.header()->height());
         QVERIFY(bolum.contains(y.arrow));
+        if (yukseklik >= 40) {
+            QVERIFY2(!y.elide, qPrintable(y.text));
+            QCOMPARE(y.text, QStringLiteral("Durum"));
+        }
     }
 };
 
