@@ -63,7 +63,7 @@ Tacilisreklam::Tacilisreklam(QWidget* AOwner, Connection& _c, [[maybe_unused]] T
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAccessibleName(QStringLiteral("Başlık"));
+    DegerEtiketiHazirla(Label1, QStringLiteral("Başlık:"));
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFixedHeight(24);
@@ -119,7 +119,7 @@ Tacilisreklam::Tacilisreklam(QWidget* AOwner, Connection& _c, [[maybe_unused]] T
     alt->addWidget(gifstokara);
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setAccessibleName(QStringLiteral("Sayfa"));
+    DegerEtiketiHazirla(Label2, QStringLiteral("Sayfa:"));
     Label2->setAlignment(Qt::AlignCenter);
     QFont sayfaYazisi = Label2->font();
     sayfaYazisi.setPixelSize(16);
@@ -205,7 +205,7 @@ void Tacilisreklam::REsimGoster(int i) {
 void Tacilisreklam::ReklamGoster(const Reklam& r) {
     if (r.adetOkundu) adet_ = r.adet;
     if (!r.tamam) return;
-    Label1->setText(r.baslik);
+    DegerYaz(Label1, r.baslik);
     asil_ = QPixmap::fromImage(r.resim);
     ZoomUygula();
     arama = r.arama;
@@ -227,7 +227,7 @@ void Tacilisreklam::ZoomUygula() {
 }
 
 void Tacilisreklam::SayfaYaz() {
-    Label2->setText(QString::number(sirasi_) + QStringLiteral(" / ") + QString::number(adet_));
+    DegerYaz(Label2, QString::number(sirasi_) + QStringLiteral(" / ") + QString::number(adet_));
 }
 
 void Tacilisreklam::Button1Click() {

@@ -216,7 +216,8 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
         auto* l = new QLabel(detay_);
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(true);
-        l->setAccessibleName(QString::fromUtf8(baslik));
+        // The screen reader hears the caption and the value.
+        DegerEtiketiHazirla(l, QString::fromUtf8(baslik));
         form->addRow(QString::fromUtf8(baslik), l);
         ayrintilar_.append({l, std::move(deger)});
         return l;
@@ -395,7 +396,7 @@ void Tseccari::ayrintiYaz() {
     }
     cxGrid1_->moveDatasetToFocused();
     for (auto& [etiket, deger] : ayrintilar_)
-        etiket->setText(deger());
+        DegerYaz(etiket, deger());
     detay_->show();
 }
 

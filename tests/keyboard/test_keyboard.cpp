@@ -405,18 +405,24 @@ private slots:
     }
 
     // Each tab of the main window, walked from the search box.
+    // Each tab of the main window, walked from the search box; the representative's window
+    // has "Başka Cari Seç" besides.
     void mainWindowTabs_data() {
         QTest::addColumn<int>("sekme");
+        QTest::addColumn<bool>("temsilciMi");
         for (Sekme s :
              {Sekme::StokListesi, Sekme::Sepet, Sekme::OncekiSiparisler, Sekme::CariEkstre,
               Sekme::YeniStoklar, Sekme::Kampanyali, Sekme::Duyurular, Sekme::Bakiyeler, Sekme::Dosyalar})
-            QTest::newRow(qPrintable(f->sayfalar()->tabText(int(s)))) << int(s);
+            QTest::newRow(qPrintable(f->sayfalar()->tabText(int(s)))) << int(s) << false;
+        QTest::newRow("Stok Listesi, representative") << int(Sekme::StokListesi) << true;
     }
 
     void mainWindowTabs() {
         QFETCH(int, sekme);
+        QFETCH(bool, temsilciMi);
+        TForm1* f = temsilciMi ? temsilci.get() : this->f.get();
         f->resize(1280, 800);
-        QVERIFY(pencereyiAc(f.get()));
+        QVERIFY(pencereyiAc(f));
         f->sekmeyiGoster(Sekme(sekme));
         // The tab's load has ended when its grid takes input again.
         QWidget* sayfa = f->sekmeSayfasi(Sekme(sekme));
@@ -428,14 +434,15 @@ private slots:
             },
             20000));
         f->araedit()->setFocus();
-        const Zincir z = odakZinciri(f.get());
+        const Zincir z = odakZinciri(f);
         QVERIFY2(z.dondu, qPrintable(z.neden));
         QStringList eksik;
-        for (QWidget* d : girisDenetimleri(f.get()))
+        for (QWidget* d : girisDenetimleri(f))
             if (!ulasildi(z, d)) eksik << ad(d);
         QVERIFY2(eksik.isEmpty(),
                  qPrintable(QStringLiteral("not reached: ") + eksik.join(QStringLiteral(", "))));
-        const QStringList adsiz = adsizlar(f.get());
+        if (temsilciMi) QVERIFY(ulasildi(z, f->baskaCariSecDugmesi()));
+        const QStringList adsiz = adsizlar(f);
         QVERIFY2(adsiz.isEmpty(), qPrintable(QStringLiteral("no name: ") + adsiz.join(QStringLiteral(", "))));
         // Escape on the tab's last control leaves the page as it is.
         QWidget* son = nullptr;
@@ -466,6 +473,19 @@ private slots:
                                                 QStringLiteral("Yolda")}));
         QVERIFY(!okunanAd(suzgec->focusWidget()).isEmpty());
         QTest::keyClick(suzgec->focusWidget(), Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
+
+        // The menu key: the row menu, and the focused row stays the focused one.
+        QMenu satirMenusu;
+        satirMenusu.addAction(QStringLiteral("Sepete Ekle"));
+        g.setContextMenu(&satirMenusu);
+        g.tableView()->setCurrentIndex(g.model()->index(2, 1));
+        QContextMenuEvent menuTusu(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                   g.tableView()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(g.tableView(), &menuTusu);
+        QCOMPARE(QApplication::activePopupWidget(), &satirMenusu);
+        QCOMPARE(g.tableView()->currentIndex().row(), 2);
+        QTest::keyClick(&satirMenusu, Qt::Key_Escape);
         QVERIFY(!QApplication::activePopupWidget());
 
         QTest::keyClick(g.tableView(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
