@@ -297,49 +297,91 @@ private slots:
         // kabul / ret: the dialog closes with OK / Cancel; odak:NAME: the focus goes to NAME and
         // the dialog stays; dugme:NAME: the button NAME is pressed (its message answered "Tamam").
         QTest::addColumn<QString>("beklenen");
+        // The control the key is pressed in (empty: where the dialog puts the focus).
+        QTest::addColumn<QString>("odakta");
         const int esc = Qt::Key_Escape, enter = Qt::Key_Return;
-        QTest::newRow("giris Escape ends the program") << "giris" << esc << "ret";
-        QTest::newRow("giris Enter in the name") << "giris" << enter << "odak:sifre";
-        QTest::newRow("sepete ekle Escape") << "sepete ekle" << esc << "ret";
-        QTest::newRow("sepete ekle Enter") << "sepete ekle" << enter << "kabul";
-        QTest::newRow("sipariş onay Escape") << "sipariş onay" << esc << "ret";
-        QTest::newRow("sipariş onay Enter") << "sipariş onay" << enter << "dugme:Button1";
+        QTest::newRow("giris Escape ends the program") << "giris" << esc << "ret"
+                                                       << "";
+        QTest::newRow("giris Enter in the name") << "giris" << enter << "odak:sifre"
+                                                 << "";
+        QTest::newRow("sepete ekle Escape") << "sepete ekle" << esc << "ret"
+                                            << "";
+        QTest::newRow("sepete ekle Enter") << "sepete ekle" << enter << "kabul"
+                                           << "";
+        QTest::newRow("sipariş onay Escape") << "sipariş onay" << esc << "ret"
+                                             << "";
+        QTest::newRow("sipariş onay Enter") << "sipariş onay" << enter << "dugme:Button1"
+                                            << "";
         for (const char* kapatilan : {"sipariş ayrıntısı", "sipariş hareketleri", "fatura", "tahsilat",
                                       "bakiyeler", "raporlar", "istek formu"}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 Escape").arg(QString::fromUtf8(kapatilan))))
-                << QString::fromUtf8(kapatilan) << esc << "ret";
+                << QString::fromUtf8(kapatilan) << esc << "ret"
+                << "";
         }
         for (const char* kapatilan :
              {"sipariş ayrıntısı", "sipariş hareketleri", "fatura", "tahsilat", "bakiyeler"})
             QTest::newRow(qPrintable(QStringLiteral("%1 Enter closes").arg(QString::fromUtf8(kapatilan))))
-                << QString::fromUtf8(kapatilan) << enter << "ret";
-        QTest::newRow("raporlar Enter shows") << "raporlar" << enter << "dugme:Button1";
-        QTest::newRow("istek formu Enter closes") << "istek formu" << enter << "kabul";
-        QTest::newRow("bakiye değiştir Escape") << "bakiye değiştir" << esc << "ret";
-        QTest::newRow("bakiye değiştir Enter") << "bakiye değiştir" << enter << "kabul";
-        QTest::newRow("fiyat değiştir Escape") << "fiyat değiştir" << esc << "ret";
-        QTest::newRow("fiyat değiştir Enter") << "fiyat değiştir" << enter << "kabul";
-        QTest::newRow("cari seçimi Escape") << "cari seçimi" << esc << "ret";
-        QTest::newRow("cari seçimi Enter searches") << "cari seçimi" << enter << "odak:NEdit1";
-        QTest::newRow("tarih seç Escape") << "tarih seç" << esc << "ret";
-        QTest::newRow("tarih seç Enter") << "tarih seç" << enter << "kabul";
-        QTest::newRow("mail Escape") << "mail" << esc << "ret";
-        QTest::newRow("mail Enter sends") << "mail" << enter << "dugme:Button2";
-        QTest::newRow("şifre isteği Escape") << "şifre isteği" << esc << "ret";
-        QTest::newRow("şifre isteği Enter sends") << "şifre isteği" << enter << "dugme:Button2";
-        QTest::newRow("açılış reklamı Escape") << "açılış reklamı" << esc << "ret";
-        QTest::newRow("açılış reklamı Enter") << "açılış reklamı" << enter << "ret";
+                << QString::fromUtf8(kapatilan) << enter << "ret"
+                << "";
+        QTest::newRow("raporlar Enter shows") << "raporlar" << enter << "dugme:Button1"
+                                              << "";
+        QTest::newRow("istek formu Enter closes") << "istek formu" << enter << "kabul"
+                                                  << "";
+        QTest::newRow("bakiye değiştir Escape") << "bakiye değiştir" << esc << "ret"
+                                                << "";
+        QTest::newRow("bakiye değiştir Enter") << "bakiye değiştir" << enter << "kabul"
+                                               << "";
+        QTest::newRow("fiyat değiştir Escape") << "fiyat değiştir" << esc << "ret"
+                                               << "";
+        QTest::newRow("fiyat değiştir Enter") << "fiyat değiştir" << enter << "kabul"
+                                              << "";
+        QTest::newRow("cari seçimi Escape") << "cari seçimi" << esc << "ret"
+                                            << "";
+        QTest::newRow("cari seçimi Enter searches") << "cari seçimi" << enter << "odak:NEdit1"
+                                                    << "";
+        QTest::newRow("tarih seç Escape") << "tarih seç" << esc << "ret"
+                                          << "";
+        QTest::newRow("tarih seç Enter") << "tarih seç" << enter << "kabul"
+                                         << "";
+        QTest::newRow("mail Escape") << "mail" << esc << "ret"
+                                     << "";
+        QTest::newRow("mail Enter sends") << "mail" << enter << "dugme:Button2"
+                                          << "";
+        QTest::newRow("şifre isteği Escape") << "şifre isteği" << esc << "ret"
+                                             << "";
+        QTest::newRow("şifre isteği Enter sends") << "şifre isteği" << enter << "dugme:Button2"
+                                                  << "";
+        QTest::newRow("açılış reklamı Escape") << "açılış reklamı" << esc << "ret"
+                                               << "";
+        QTest::newRow("açılış reklamı Enter") << "açılış reklamı" << enter << "ret"
+                                              << "";
+        // Enter on a focused button presses that button, not the default one.
+        QTest::newRow("sipariş onay Enter on Hayır") << "sipariş onay" << enter << "ret"
+                                                     << "Button2";
+        QTest::newRow("sepete ekle Enter on Vazgeç") << "sepete ekle" << enter << "ret"
+                                                     << "ParcaliTus2";
+        // Enter in the price box does nothing; in a message it starts a new line.
+        QTest::newRow("sepete ekle, temsilci Enter in the price")
+            << "sepete ekle, temsilci" << enter << "odak:birimfiyat"
+            << "birimfiyat";
+        QTest::newRow("mail Enter in the message") << "mail" << enter << "odak:konu"
+                                                   << "konu";
+        // On the picture Enter chooses the advertisement (the first has a keyword).
+        QTest::newRow("açılış reklamı Enter on the picture") << "açılış reklamı" << enter << "kabul"
+                                                             << "cxImage1";
     }
 
     void escapeAndEnter() {
         QFETCH(QString, pencere);
         QFETCH(int, tus);
         QFETCH(QString, beklenen);
+        QFETCH(QString, odakta);
         std::unique_ptr<QWidget> w = pencereler.at(pencere)();
         QVERIFY(w);
         auto* d = qobject_cast<QDialog*>(w.get());
         QVERIFY(d);
         QVERIFY(pencereyiAc(d));
+        if (!odakta.isEmpty()) d->findChild<QWidget*>(odakta)->setFocus();
         QWidget* odak = d->focusWidget();
         QVERIFY(odak);
         std::unique_ptr<QSignalSpy> basildi;
