@@ -529,6 +529,9 @@ private slots:
         QCOMPARE(g.tableView()->currentIndex().row(), 2);
         QTest::keyClick(&satirMenusu, Qt::Key_Escape);
         QVERIFY(!QApplication::activePopupWidget());
+        QTest::keyClick(g.tableView(), Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(QApplication::activePopupWidget(), &satirMenusu);
+        QTest::keyClick(&satirMenusu, Qt::Key_Escape);
 
         QTest::keyClick(g.tableView(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         auto* secici = qobject_cast<QMenu*>(QApplication::activePopupWidget());

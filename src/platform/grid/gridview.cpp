@@ -56,8 +56,8 @@ GridView::GridView(QWidget* parent)
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->viewport()->installEventFilter(this);
     m_table->installEventFilter(this);
-    m_table->setAccessibleDescription(QStringLiteral(
-        "Alt+Aşağı ok: sütunun süzgeci; Ctrl+Shift+S: sütun seçimi; menü tuşu: satırın menüsü"));
+    m_table->setAccessibleDescription(QStringLiteral("Alt+Aşağı ok: sütunun süzgeci; Ctrl+Shift+S: sütun "
+                                                     "seçimi; menü tuşu ya da Shift+F10: satırın menüsü"));
 
     m_header->setSectionsClickable(true);
     m_header->setSectionsMovable(true);
@@ -664,6 +664,12 @@ bool GridView::exportToXlsx(const QString& path, QString* error) const {
 
 // ---- Events -----------------------------------------------------------------------------------
 
+void GridView::showRowMenuAtFocus() {
+    if (!m_contextMenu) return;
+    const QRect r = m_table->visualRect(m_table->currentIndex());
+    m_contextMenu->popup(m_table->viewport()->mapToGlobal(r.isValid() ? r.bottomLeft() : QPoint(0, 0)));
+}
+
 bool GridView::tableKey(QKeyEvent* e) {
     const QModelIndex current = m_table->currentIndex();
     // Alt+Down: the filter list of the focused column, as its header button opens it.
@@ -673,6 +679,11 @@ bool GridView::tableKey(QKeyEvent* e) {
             !m_model->column(c).hasValues())
             return false;
         showFilterPopup(m_model->column(c).key());
+        return true;
+    }
+    // Shift+F10, as the menu key: the row menu.
+    if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) {
+        showRowMenuAtFocus();
         return true;
     }
     // Ctrl+Shift+S: the column chooser the header's context menu shows.
@@ -689,11 +700,7 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
         // The menu key: the row menu beside the focused row, which stays the focused one.
         if (event->type() == QEvent::ContextMenu &&
             static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
-            if (m_contextMenu) {
-                const QRect r = m_table->visualRect(m_table->currentIndex());
-                const QPoint at = r.isValid() ? r.bottomLeft() : QPoint(0, 0);
-                m_contextMenu->popup(m_table->viewport()->mapToGlobal(at));
-            }
+            showRowMenuAtFocus();
             return true;
         }
         return QWidget::eventFilter(watched, event);

@@ -143,6 +143,8 @@ private:
     void typed(const QString& text);
     // The grid's own keys on the table; true when the key was one of them.
     bool tableKey(QKeyEvent* e);
+    // The row menu beside the focused row (the keyboard's way to it).
+    void showRowMenuAtFocus();
     void applyColumnLayout();
     void updateFooter();
     void onAboutToReset();
