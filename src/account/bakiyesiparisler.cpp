@@ -144,6 +144,7 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget* parent)
     auto* dikey = new QVBoxLayout(this);
 
     cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1_->setReaderName(QStringLiteral("Bakiye Siparişler"));
     cxGrid1_->setColumns(BakiyeKolonlari());
     cxGrid1_->setDataset(&bakiyesepet_);
     cxGrid1_->setSelectionMode(GridView::SelectionMode::Row);

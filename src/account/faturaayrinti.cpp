@@ -133,6 +133,7 @@ Tayrinti_fatura::Tayrinti_fatura(QWidget* parent)
     auto* dikey = new QVBoxLayout(this);
 
     cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1_->setReaderName(QStringLiteral("Fatura Satırları"));
     cxGrid1_->setColumns(faturaKolonlari());
     cxGrid1_->setDataset(&fatura_);
     cxGrid1_->setSelectionMode(GridView::SelectionMode::Row);

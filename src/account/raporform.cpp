@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -112,6 +113,9 @@ Traporform::Traporform(QWidget* parent)
     siparisGrid_->setGroupColumn(QStringLiteral("SATICIADI"));
     siparisGrid_->setGroupSummary(QStringLiteral("TUTAR"), QStringLiteral("TUTAR"), QStringLiteral("TARIH"));
     stokGrid_->setObjectName(QStringLiteral("cxGrid2"));
+    // Screen readers name the lists by their pages.
+    siparisGrid_->treeView()->setAccessibleName(QStringLiteral("Alınan Siparişler"));
+    stokGrid_->setReaderName(QStringLiteral("Satılan Stoklar"));
     stokGrid_->setColumns(stokKolonlari());
     stokGrid_->setDataset(&stok_);
     stokGrid_->setSelectionMode(GridView::SelectionMode::Row);

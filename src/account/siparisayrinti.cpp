@@ -99,6 +99,7 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget* parent)
     auto* dikey = new QVBoxLayout(this);
 
     cxGrid2_->setObjectName(QStringLiteral("cxGrid2"));
+    cxGrid2_->setReaderName(QStringLiteral("Sipariş Satırları"));
     cxGrid2_->setColumns(satirKolonlari());
     cxGrid2_->setDataset(&sepet_);
     cxGrid2_->setSelectionMode(GridView::SelectionMode::Row);

@@ -42,6 +42,7 @@ Ttumsiparisler::Ttumsiparisler(QWidget* parent)
     setWindowTitle(QStringLiteral("Sipariş Hareketleri"));
     auto* dikey = new QVBoxLayout(this);
     cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1_->setReaderName(QStringLiteral("Sipariş Hareketleri"));
     cxGrid1_->setColumns(hareketKolonlari());
     cxGrid1_->setDataset(&bakiyesepet_);
     cxGrid1_->setSelectionMode(GridView::SelectionMode::Row);

@@ -197,6 +197,7 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
 
     auto* bolme = new QSplitter(Qt::Horizontal, this);
     cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1_->setReaderName(QStringLiteral("Cariler"));
     cxGrid1_->setColumns(cariKolonlari());
     cxGrid1_->setDataset(&CARILER_);
     cxGrid1_->setSelectionMode(GridView::SelectionMode::Row);
