@@ -100,8 +100,9 @@ struct Zincir {
     QString neden;
 };
 
-// Presses Tab from the window's focus until the focus comes back where it started.
-Zincir odakZinciri(QWidget* pencere) {
+// Presses Tab (or Shift+Tab) from the window's focus until the focus comes back where it
+// started.
+Zincir odakZinciri(QWidget* pencere, Qt::Key tus = Qt::Key_Tab) {
     Zincir z;
     QWidget* bas = pencere->focusWidget();
     if (!bas) {
@@ -112,7 +113,7 @@ Zincir odakZinciri(QWidget* pencere) {
     int yerinde = 0;
     for (int i = 0; i < 200; ++i) {
         QWidget* simdi = pencere->focusWidget();
-        QTest::keyClick(simdi, Qt::Key_Tab);
+        QTest::keyClick(simdi, tus, tus == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         QWidget* sonra = pencere->focusWidget();
         // A date box takes Tab from one part of the date to the next before it lets it go.
         if (sonra == simdi && qobject_cast<QAbstractSpinBox*>(simdi) && ++yerinde < 4) continue;
@@ -289,6 +290,12 @@ private slots:
                  qPrintable(QStringLiteral("not reached: ") + eksik.join(QStringLiteral(", "))));
         const QStringList adsiz = adsizlar(w.get());
         QVERIFY2(adsiz.isEmpty(), qPrintable(QStringLiteral("no name: ") + adsiz.join(QStringLiteral(", "))));
+        // Shift+Tab goes the same way back.
+        const Zincir geri = odakZinciri(w.get(), Qt::Key_Backtab);
+        QVERIFY2(geri.dondu, qPrintable(geri.neden));
+        QList<QWidget*> ters(z.sira.rbegin(), z.sira.rend() - 1);
+        ters.prepend(z.sira.first());
+        QCOMPARE(geri.sira, ters);
     }
 
     void escapeAndEnter_data() {
