@@ -141,6 +141,7 @@ Tacilisreklam::Tacilisreklam(QWidget* AOwner, Connection& _c, [[maybe_unused]] T
     setTabOrder(zoom_, Button1);
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button1xxx);
+    DugmeHarfleri({Button1xxx});
     // Any key closes the window: the focus starts on "Kapat".
     Button1xxx->setFocus();
 

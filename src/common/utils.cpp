@@ -273,15 +273,13 @@ void DegerYaz(QLabel* etiket, const QString& deger) {
     etiket->setToolTip(deger);
 }
 
-void DugmeYollari(QDialog& dialog, QPushButton* varsayilan) {
+void DugmeHarfleri(const QList<QPushButton*>& dugmeler) {
     QSet<QChar> alinan;
-    const auto dugmeler = dialog.findChildren<QPushButton*>();
     for (QPushButton* b : dugmeler)
         for (qsizetype i = b->text().indexOf(QLatin1Char('&')); i >= 0 && i + 1 < b->text().size();
              i = b->text().indexOf(QLatin1Char('&'), i + 2))
             alinan.insert(b->text().at(i + 1).toLower());
     for (QPushButton* b : dugmeler) {
-        b->setAutoDefault(true);
         const QString yazi = b->text();
         if (yazi.contains(QLatin1Char('&'))) continue;
         for (qsizetype i = 0; i < yazi.size(); ++i) {
@@ -292,6 +290,13 @@ void DugmeYollari(QDialog& dialog, QPushButton* varsayilan) {
             break;
         }
     }
+}
+
+void DugmeYollari(QDialog& dialog, QPushButton* varsayilan) {
+    const auto dugmeler = dialog.findChildren<QPushButton*>();
+    for (QPushButton* b : dugmeler)
+        b->setAutoDefault(true);
+    DugmeHarfleri(dugmeler);
     if (varsayilan) varsayilan->setDefault(true);
 }
 

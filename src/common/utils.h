@@ -51,6 +51,8 @@ void DegerYaz(QLabel* etiket, const QString& deger);
 // first letter that no other button of the dialog has taken, so that Alt and the letter
 // press it. Call when the buttons are made.
 void DugmeYollari(QDialog& dialog, QPushButton* varsayilan);
+// Underlines in each caption its first letter that no other of these buttons has taken.
+void DugmeHarfleri(const QList<QPushButton*>& dugmeler);
 
 // The desktop's plain warning box (OK, caption "Uyarı"), as the login's empty-field checks use.
 void UyariKutusu(const QString& text, QWidget* parent);

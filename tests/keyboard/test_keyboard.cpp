@@ -290,6 +290,11 @@ private slots:
                  qPrintable(QStringLiteral("not reached: ") + eksik.join(QStringLiteral(", "))));
         const QStringList adsiz = adsizlar(w.get());
         QVERIFY2(adsiz.isEmpty(), qPrintable(QStringLiteral("no name: ") + adsiz.join(QStringLiteral(", "))));
+        // Each captioned button of a dialog has its Alt letter.
+        if (qobject_cast<QDialog*>(w.get()))
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->isVisible() && !b->text().isEmpty())
+                    QVERIFY2(b->text().contains(QLatin1Char('&')), qPrintable(ad(b)));
         // Shift+Tab goes the same way back.
         const Zincir geri = odakZinciri(w.get(), Qt::Key_Backtab);
         QVERIFY2(geri.dondu, qPrintable(geri.neden));
