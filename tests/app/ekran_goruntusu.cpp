@@ -3,7 +3,8 @@
 //   xvfb-run -s "-screen 0 1366x768x24" build/tests/app/ekran_goruntusu out.png [arama] [sekme] [sütun]
 // to look at the frame at a dealer's screen size (with a column key after the tab, that tab's
 // list sorted by the column, descending); with "giris" instead of a search text it takes the
-// login dialog, with "onay", "sepete-ekle" or "mail" that dialog over the main window.
+// login dialog, with "onay", "sepete-ekle" or "mail" that dialog over the main window (and a
+// control's name after it: that control focused).
 #include "app/anaform.h"
 #include "app/stil.h"
 #include "basket/onaysip.h"
@@ -57,7 +58,12 @@ int main(int argc, char** argv) {
         f->resize(QGuiApplication::primaryScreen()->availableGeometry().size());
         f->show();
         d->show();
+        d->activateWindow();
         QTest::qWait(1500);
+        // A control's name after the dialog's: the focus goes there first.
+        if (argc > 3)
+            if (auto* odak = d->findChild<QWidget*>(QString::fromLocal8Bit(argv[3]))) odak->setFocus();
+        QTest::qWait(300);
         return d->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
     }
     f->setReklamGoster([](Tacilisreklam&) { return int(QDialog::Rejected); });
