@@ -76,11 +76,10 @@ Tbakiyedegistir::Tbakiyedegistir(QWidget* parent)
     form->addRow(QStringLiteral("Yeni bakiye:"), adet);
     auto* dugmeler = new QDialogButtonBox(this);
     auto* degistir = dugmeler->addButton(QStringLiteral("Değiştir"), QDialogButtonBox::AcceptRole);
-    auto* vazgec = dugmeler->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
+    dugmeler->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
     form->addRow(dugmeler);
     // Enter in the spin box has its own rule (below).
     DugmeYollari(*this, degistir);
-    Q_UNUSED(vazgec);
     connect(dugmeler, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(dugmeler, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

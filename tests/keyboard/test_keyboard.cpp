@@ -381,6 +381,12 @@ private slots:
         // On the picture Enter chooses the advertisement (the first has a keyword).
         QTest::newRow("açılış reklamı Enter on the picture") << "açılış reklamı" << enter << "kabul"
                                                              << "cxImage1";
+        // Tab moves on instead of closing; the zoom takes its own keys.
+        QTest::newRow("açılış reklamı Tab") << "açılış reklamı" << int(Qt::Key_Tab) << "odak:cxImage1"
+                                            << "";
+        QTest::newRow("açılış reklamı Up on the zoom")
+            << "açılış reklamı" << int(Qt::Key_Up) << "odak:cxImage1Zoom"
+            << "cxImage1Zoom";
     }
 
     void escapeAndEnter() {
