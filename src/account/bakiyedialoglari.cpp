@@ -1,5 +1,6 @@
 #include "bakiyedialoglari.h"
 
+#include "common/utils.h"
 #include "platform/dataset/numberformat.h"
 #include "platform/widgets/moneybox.h"
 
@@ -75,10 +76,10 @@ Tbakiyedegistir::Tbakiyedegistir(QWidget* parent)
     form->addRow(QStringLiteral("Yeni bakiye:"), adet);
     auto* dugmeler = new QDialogButtonBox(this);
     auto* degistir = dugmeler->addButton(QStringLiteral("Değiştir"), QDialogButtonBox::AcceptRole);
-    auto* vazgec = dugmeler->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
-    degistir->setAutoDefault(false);
-    vazgec->setAutoDefault(false);
+    dugmeler->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
     form->addRow(dugmeler);
+    // Enter in the spin box has its own rule (below).
+    DugmeYollari(*this, degistir);
     connect(dugmeler, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(dugmeler, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
@@ -131,9 +132,10 @@ Tfiyatdegistir::Tfiyatdegistir(QWidget* parent)
     form->addRow(QStringLiteral("Net Fiyat:"), LBLNET);
     form->addRow(QStringLiteral("KDV Dahil Fiyat:"), LABELKDV);
     auto* dugmeler = new QDialogButtonBox(this);
-    dugmeler->addButton(QStringLiteral("Değiştir"), QDialogButtonBox::AcceptRole);
+    auto* degistir = dugmeler->addButton(QStringLiteral("Değiştir"), QDialogButtonBox::AcceptRole);
     dugmeler->addButton(QStringLiteral("Vazgeç"), QDialogButtonBox::RejectRole);
     form->addRow(dugmeler);
+    DugmeYollari(*this, degistir);
     connect(dugmeler, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(dugmeler, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }

@@ -127,6 +127,7 @@ QWidget* DurumAciklamasi(QWidget* parent) {
     for (const auto& [kod, yazi] : ogeler) {
         auto* simge = new QLabel(serit);
         simge->setPixmap(DurumSimgesi(kod, 18));
+        simge->setAccessibleName(QString::fromUtf8(yazi).trimmed());
         yatay->addWidget(simge);
         yatay->addWidget(new QLabel(QString::fromUtf8(yazi), serit));
     }
@@ -143,6 +144,7 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget* parent)
     auto* dikey = new QVBoxLayout(this);
 
     cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1_->setReaderName(QStringLiteral("Bakiye Siparişler"));
     cxGrid1_->setColumns(BakiyeKolonlari());
     cxGrid1_->setDataset(&bakiyesepet_);
     cxGrid1_->setSelectionMode(GridView::SelectionMode::Row);
@@ -187,9 +189,16 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget* parent)
     // The memos stay low: the lines above them get the height.
     for (QPlainTextEdit* m : {mesajiniz_, alaninNotu_})
         m->setMaximumHeight(110);
-    bg->addWidget(new QLabel(QStringLiteral("Mesajınız:"), bilgiKutusu), 0, 2);
+    auto* mesajBasligi = new QLabel(QStringLiteral("Mesajınız:"), bilgiKutusu);
+    auto* notBasligi = new QLabel(QStringLiteral("Siparişi Alanın Notu:"), bilgiKutusu);
+    mesajBasligi->setBuddy(mesajiniz_);
+    notBasligi->setBuddy(alaninNotu_);
+    // Tab goes on to the next control: the notes need no tab characters.
+    for (QPlainTextEdit* m : {mesajiniz_, alaninNotu_})
+        m->setTabChangesFocus(true);
+    bg->addWidget(mesajBasligi, 0, 2);
     bg->addWidget(mesajiniz_, 1, 2, 4, 1);
-    bg->addWidget(new QLabel(QStringLiteral("Siparişi Alanın Notu:"), bilgiKutusu), 0, 3);
+    bg->addWidget(notBasligi, 0, 3);
     bg->addWidget(alaninNotu_, 1, 3, 4, 1);
     bg->setColumnStretch(1, 1);
     bg->setColumnStretch(2, 2);
@@ -219,9 +228,9 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget* parent)
     kapat_->setObjectName(QStringLiteral("Button1"));
     for (auto* b : {excel, kapat_}) {
         b->setMinimumSize(130, 40);
-        b->setAutoDefault(false);
         dugmeler->addWidget(b);
     }
+    DugmeYollari(*this, kapat_);
     dugmeler->addStretch(1);
     alt->addLayout(dugmeler);
     dikey->addLayout(alt);
@@ -233,6 +242,10 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget* parent)
 }
 
 Tbakiyesiparisler::~Tbakiyesiparisler() = default;
+
+void Tbakiyesiparisler::reject() {
+    if (isWindow()) QDialog::reject();
+}
 
 void Tbakiyesiparisler::GomuluYap() {
     setWindowFlags(Qt::Widget);

@@ -85,6 +85,8 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // Embedded in the balances tab the window is a part of the page: Escape leaves it there.
+    void reject() override;
 
 private:
     struct Satir {

@@ -133,6 +133,7 @@ Tayrinti_fatura::Tayrinti_fatura(QWidget* parent)
     auto* dikey = new QVBoxLayout(this);
 
     cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1_->setReaderName(QStringLiteral("Fatura Satırları"));
     cxGrid1_->setColumns(faturaKolonlari());
     cxGrid1_->setDataset(&fatura_);
     cxGrid1_->setSelectionMode(GridView::SelectionMode::Row);
@@ -186,9 +187,9 @@ Tayrinti_fatura::Tayrinti_fatura(QWidget* parent)
     kapat->setObjectName(QStringLiteral("Kapat"));
     for (auto* b : {excel, kapat}) {
         b->setMinimumSize(130, 40);
-        b->setAutoDefault(false);
         dugmeler->addWidget(b);
     }
+    DugmeYollari(*this, kapat);
     dugmeler->addStretch(1);
     alt->addLayout(dugmeler);
     dikey->addLayout(alt);

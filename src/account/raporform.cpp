@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -98,9 +99,10 @@ Traporform::Traporform(QWidget* parent)
     }
     tarih1_->setObjectName(QStringLiteral("tarih1"));
     tarih2_->setObjectName(QStringLiteral("tarih2"));
+    tarih1_->setAccessibleName(QStringLiteral("Başlangıç tarihi"));
+    tarih2_->setAccessibleName(QStringLiteral("Bitiş tarihi"));
     auto* goster = new QPushButton(QStringLiteral("Göster"), this);
     goster->setObjectName(QStringLiteral("Button1"));
-    goster->setAutoDefault(false);
     ust->addWidget(goster);
     ust->addStretch(1);
     dikey->addLayout(ust);
@@ -111,6 +113,9 @@ Traporform::Traporform(QWidget* parent)
     siparisGrid_->setGroupColumn(QStringLiteral("SATICIADI"));
     siparisGrid_->setGroupSummary(QStringLiteral("TUTAR"), QStringLiteral("TUTAR"), QStringLiteral("TARIH"));
     stokGrid_->setObjectName(QStringLiteral("cxGrid2"));
+    // Screen readers name the lists by their pages.
+    siparisGrid_->treeView()->setAccessibleName(QStringLiteral("Alınan Siparişler"));
+    stokGrid_->setReaderName(QStringLiteral("Satılan Stoklar"));
     stokGrid_->setColumns(stokKolonlari());
     stokGrid_->setDataset(&stok_);
     stokGrid_->setSelectionMode(GridView::SelectionMode::Row);
@@ -130,6 +135,11 @@ Traporform::Traporform(QWidget* parent)
     sayfa(siparisGrid_, siparisGrafigi_, QStringLiteral("Alınan Siparişler"));
     sayfa(stokGrid_, stokGrafigi_, QStringLiteral("Satılan Stoklar"));
     sayfalar_->setCurrentIndex(0);
+    // Enter shows the report of the dates chosen. Tab goes along the top row, then to the pages.
+    DugmeYollari(*this, goster);
+    setTabOrder(tarih1_, tarih2_);
+    setTabOrder(tarih2_, goster);
+    setTabOrder(goster, sayfalar_);
     dikey->addWidget(sayfalar_, 1);
 
     connect(goster, &QPushButton::clicked, this, [this] {

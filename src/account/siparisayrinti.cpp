@@ -99,6 +99,7 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget* parent)
     auto* dikey = new QVBoxLayout(this);
 
     cxGrid2_->setObjectName(QStringLiteral("cxGrid2"));
+    cxGrid2_->setReaderName(QStringLiteral("Sipariş Satırları"));
     cxGrid2_->setColumns(satirKolonlari());
     cxGrid2_->setDataset(&sepet_);
     cxGrid2_->setSelectionMode(GridView::SelectionMode::Row);
@@ -140,9 +141,16 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget* parent)
     // The memos stay low: the lines above them get the height.
     for (QPlainTextEdit* m : {mesajiniz_, alaninNotu_})
         m->setMaximumHeight(110);
-    bg->addWidget(new QLabel(QStringLiteral("Mesajınız:"), bilgi), 0, 2);
+    auto* mesajBasligi = new QLabel(QStringLiteral("Mesajınız:"), bilgi);
+    auto* notBasligi = new QLabel(QStringLiteral("Siparişi Alanın Notu:"), bilgi);
+    mesajBasligi->setBuddy(mesajiniz_);
+    notBasligi->setBuddy(alaninNotu_);
+    // Tab goes on to the next control: the notes need no tab characters.
+    for (QPlainTextEdit* m : {mesajiniz_, alaninNotu_})
+        m->setTabChangesFocus(true);
+    bg->addWidget(mesajBasligi, 0, 2);
     bg->addWidget(mesajiniz_, 1, 2, 4, 1);
-    bg->addWidget(new QLabel(QStringLiteral("Siparişi Alanın Notu:"), bilgi), 0, 3);
+    bg->addWidget(notBasligi, 0, 3);
     bg->addWidget(alaninNotu_, 1, 3, 4, 1);
     bg->setColumnStretch(1, 1);
     bg->setColumnStretch(2, 2);
@@ -180,9 +188,9 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget* parent)
     kapat->setObjectName(QStringLiteral("Button1"));
     for (auto* b : {excel, kapat}) {
         b->setMinimumSize(130, 40);
-        b->setAutoDefault(false);
         dugmeler->addWidget(b);
     }
+    DugmeYollari(*this, kapat);
     dugmeler->addStretch(1);
     alt->addLayout(dugmeler);
     dikey->addLayout(alt);

@@ -53,6 +53,7 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(QWidget* parent)
     resize(900, 420);
     auto* dikey = new QVBoxLayout(this);
     cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1_->setReaderName(QStringLiteral("Tahsilat"));
     cxGrid1_->setColumns(tahsilatKolonlari());
     cxGrid1_->setDataset(&TAH_);
     cxGrid1_->setSelectionMode(GridView::SelectionMode::Row);
@@ -73,9 +74,9 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(QWidget* parent)
     dugmeler->addStretch(1);
     for (auto* b : {belgeyaz_, excel, kapat}) {
         b->setMinimumSize(130, 40);
-        b->setAutoDefault(false);
         dugmeler->addWidget(b);
     }
+    DugmeYollari(*this, kapat);
     dikey->addLayout(dugmeler);
 
     auto guvenli = [](auto f) {

@@ -42,6 +42,7 @@ Ttumsiparisler::Ttumsiparisler(QWidget* parent)
     setWindowTitle(QStringLiteral("Sipariş Hareketleri"));
     auto* dikey = new QVBoxLayout(this);
     cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1_->setReaderName(QStringLiteral("Sipariş Hareketleri"));
     cxGrid1_->setColumns(hareketKolonlari());
     cxGrid1_->setDataset(&bakiyesepet_);
     cxGrid1_->setSelectionMode(GridView::SelectionMode::Row);
@@ -62,9 +63,9 @@ Ttumsiparisler::Ttumsiparisler(QWidget* parent)
     kapat->setObjectName(QStringLiteral("Button1"));
     for (auto* b : {excel, kapat}) {
         b->setMinimumSize(130, 40);
-        b->setAutoDefault(false);
         dugmeler->addWidget(b);
     }
+    DugmeYollari(*this, kapat);
     dikey->addLayout(dugmeler);
     connect(kapat, &QPushButton::clicked, this, &QDialog::close);
     connect(excel, &QPushButton::clicked, this, [this] {

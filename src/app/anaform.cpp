@@ -268,6 +268,13 @@ void TForm1::kur() {
         [this](int stokno) { SiparisHareketleriGoster(*this, stokno, hareketlerGoster_); });
     oncekiSayfa_ = sekmeler_[0];
     dikey->addWidget(sayfalar_, 1);
+    // Enter presses the button that has the focus ("Gönder", "Excel Kaydet", ...), as Space does;
+    // Alt and the underlined letter press the buttons of the page shown ("Başka Cari Seç" is on
+    // every page).
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(true);
+    for (SekmeSayfasi* sayfa : sekmeler_)
+        DugmeHarfleri(QList<QPushButton*>{baskaCariSec_} + sayfa->findChildren<QPushButton*>());
 
     dikey->addWidget(durumAciklamasiKur());
 

@@ -153,10 +153,8 @@ Tgirisform::Tgirisform(Connection& bagim, TSonucBilgisi& bilgim, QWidget* parent
     mesgul_ = new BusyAnimation(this);
     mesgul_->setObjectName(QStringLiteral("girisgif"));
     mesgul_->hide();
-    for (auto* b : {giris_, vazgec_}) {
+    for (auto* b : {giris_, vazgec_})
         b->setMinimumHeight(34);
-        b->setAutoDefault(false);
-    }
     dugmeler->addWidget(giris_, 1);
     dugmeler->addWidget(mesgul_);
     dugmeler->addWidget(vazgec_, 1);
@@ -177,8 +175,12 @@ Tgirisform::Tgirisform(Connection& bagim, TSonucBilgisi& bilgim, QWidget* parent
         QDialog::reject();
     });
 
+    // Enter in the boxes has its own meaning (below); elsewhere it presses "Giriş".
+    DugmeYollari(*this, giris_);
     idsi_ = BilgisayarIdAl();
     BeniHatirlaYukle();
+    // The typing starts in the user name box.
+    kullanici_->setFocus();
 }
 
 Tgirisform::~Tgirisform() {

@@ -103,6 +103,8 @@ TONAYSIP::TONAYSIP(QWidget* AOwner, Connection& c, const TSonucBilgisi& s, const
     aciklamagir_ = new QPlainTextEdit(mesajKutusu);
     aciklamagir_->setObjectName(QStringLiteral("aciklamagir"));
     aciklamagir_->setAccessibleName(QStringLiteral("Mesaj"));
+    // Tab leaves the message for the buttons; the message needs no tab characters.
+    aciklamagir_->setTabChangesFocus(true);
     ml->addWidget(aciklamagir_);
     ust->addWidget(mesajKutusu, 1);
     dikey->addLayout(ust, 1);
@@ -131,17 +133,16 @@ TONAYSIP::TONAYSIP(QWidget* AOwner, Connection& c, const TSonucBilgisi& s, const
     evet->setObjectName(QStringLiteral("Button1"));
     auto* hayir = new QPushButton(QStringLiteral("Hayır"), this);
     hayir->setObjectName(QStringLiteral("Button2"));
-    for (auto* b : {evet, hayir}) {
+    for (auto* b : {evet, hayir})
         b->setMinimumSize(140, 40);
-        b->setAutoDefault(false);
-    }
-    // Enter answers "Evet" (outside the message box, where it starts a new line); Escape "Hayır".
-    evet->setDefault(true);
     dugmeler->addWidget(evet);
     dugmeler->addStretch(1);
     dugmeler->addWidget(hayir);
     dikey->addLayout(dugmeler);
 
+    // Enter answers "Evet" (outside the message box, where it starts a new line, and on "Hayır",
+    // which it presses); Escape "Hayır".
+    DugmeYollari(*this, evet);
     connect(evet, &QPushButton::clicked, this, &TONAYSIP::Button1Click);
     connect(hayir, &QPushButton::clicked, this, &QDialog::reject);
     connect(kargoTur_, &QButtonGroup::idClicked, this, [this] { boxkargoClick(); });
@@ -163,6 +164,24 @@ void TONAYSIP::TeslimKargoAl() {
         if (auto t = proxy.KargoVer()) secenekleriDoldur(kargoKutusu_, kargoTur_, *t);
     }
     klon->close();
+    sekmeSirasi();
+}
+
+void TONAYSIP::sekmeSirasi() {
+    QList<QWidget*> sira;
+    for (QAbstractButton* b : teslim_->buttons())
+        sira << b;
+    for (QAbstractButton* b : kargoTur_->buttons())
+        sira << b;
+    sira << kargocombo_ << aciklamagir_ << findChild<QPushButton*>(QStringLiteral("Button1"))
+         << findChild<QPushButton*>(QStringLiteral("Button2"));
+    for (qsizetype i = 1; i < sira.size(); ++i)
+        setTabOrder(sira[i - 1], sira[i]);
+    // The choosing starts at the top left.
+    if (QAbstractButton* b = teslim_->checkedButton())
+        b->setFocus();
+    else
+        sira.first()->setFocus();
 }
 
 void TONAYSIP::boxkargoClick() {

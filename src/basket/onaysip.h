@@ -40,6 +40,9 @@ public:
 private:
     TONAYSIP(QWidget* AOwner, Connection& c, const TSonucBilgisi& s, const QString& toplam);
     void TeslimKargoAl();
+    // Tab as the eye reads: the delivery types, the cargo types, the company, the message, then
+    // the buttons (the type buttons come from the server after the rest was made).
+    void sekmeSirasi();
     void KargolariAl(int gn);
     void boxkargoClick();
     void kargocomboChange();

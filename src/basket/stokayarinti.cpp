@@ -87,6 +87,8 @@ void Tstokayarinti::kur() {
     Image1->setStyleSheet(QStringLiteral("background: #1c4171;"));
     AsyncResim1 = new TAsyncResim(resimAlani);
     AsyncResim1->setObjectName(QStringLiteral("AsyncResim1"));
+    Image1->setAccessibleName(QStringLiteral("Ürün resmi"));
+    AsyncResim1->setAccessibleName(QStringLiteral("Ürün resmi"));
     yigin->addWidget(Image1);
     yigin->addWidget(AsyncResim1);
     yigin->setCurrentWidget(AsyncResim1); // on top: transparent until a picture arrives
@@ -119,10 +121,12 @@ void Tstokayarinti::kur() {
     alt->addStretch(1);
 
     auto* tutarlar = new QGridLayout;
-    tutarlar->addWidget(new QLabel(QStringLiteral("Adet:"), this), 0, 0, Qt::AlignRight);
+    auto* adetBasligi = new QLabel(QStringLiteral("Adet:"), this);
+    tutarlar->addWidget(adetBasligi, 0, 0, Qt::AlignRight);
     adet = new AdetKutusu(this);
     adet->setObjectName(QStringLiteral("adet"));
     adet->setAccessibleName(QStringLiteral("Adet"));
+    adetBasligi->setBuddy(adet);
     adet->setRange(1, kEnCokMiktar);
     adet->setValue(1);
     QFont af = adet->font();
@@ -132,19 +136,23 @@ void Tstokayarinti::kur() {
     Label2 = new QLabel(QStringLiteral("Fiyat:"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     birimfiyat = paraKutusu(this, "birimfiyat");
+    birimfiyat->setAccessibleName(QStringLiteral("Fiyat"));
     tutarlar->addWidget(Label2, 1, 0, Qt::AlignRight);
     tutarlar->addWidget(birimfiyat, 1, 1);
     indirimoran = new QLabel(QStringLiteral("İndirim:"), this);
     indirimoran->setObjectName(QStringLiteral("indirimoran"));
     indtutar = paraKutusu(this, "indtutar");
+    indtutar->setAccessibleName(QStringLiteral("İndirim"));
     tutarlar->addWidget(indirimoran, 2, 0, Qt::AlignRight);
     tutarlar->addWidget(indtutar, 2, 1);
     Label3 = new QLabel(QStringLiteral("KDV Dahil:"), this);
     kdvdahiltutar = paraKutusu(this, "kdvdahiltutar");
+    kdvdahiltutar->setAccessibleName(QStringLiteral("KDV Dahil"));
     tutarlar->addWidget(Label3, 3, 0, Qt::AlignRight);
     tutarlar->addWidget(kdvdahiltutar, 3, 1);
     sLabel6 = new QLabel(QStringLiteral("Tutar:"), this);
     geneltutar = paraKutusu(this, "geneltutar");
+    geneltutar->setAccessibleName(QStringLiteral("Tutar"));
     tutarlar->addWidget(sLabel6, 4, 0, Qt::AlignRight);
     tutarlar->addWidget(geneltutar, 4, 1);
     alt->addLayout(tutarlar);
@@ -156,7 +164,6 @@ void Tstokayarinti::kur() {
     ParcaliTus2 = new QPushButton(QStringLiteral("Vazgeç"), this);
     ParcaliTus2->setObjectName(QStringLiteral("ParcaliTus2"));
     for (auto* b : {ParcaliTus1, ParcaliTus2}) {
-        b->setAutoDefault(false);
         b->setMinimumHeight(36);
         // A click keeps the focus in the quantity box, so its text is taken as typed; Tab still
         // reaches the buttons, and Space presses them.
@@ -167,6 +174,9 @@ void Tstokayarinti::kur() {
     dugmeler->addWidget(ParcaliTus2);
     dikey->addLayout(dugmeler);
 
+    // Enter in the quantity box accepts and in the price box does nothing (below); in the other
+    // boxes it presses "Sipariş ekle".
+    DugmeYollari(*this, ParcaliTus1);
     connect(ParcaliTus1, &QPushButton::clicked, this, &QDialog::accept);
     connect(ParcaliTus2, &QPushButton::clicked, this, &QDialog::reject);
     connect(adet, &QSpinBox::textChanged, this, [this] {

@@ -63,7 +63,7 @@ Tacilisreklam::Tacilisreklam(QWidget* AOwner, Connection& _c, [[maybe_unused]] T
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAccessibleName(QStringLiteral("Başlık"));
+    DegerEtiketiHazirla(Label1, QStringLiteral("Başlık:"));
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setFixedHeight(24);
@@ -82,6 +82,7 @@ Tacilisreklam::Tacilisreklam(QWidget* AOwner, Connection& _c, [[maybe_unused]] T
     cxImage1->viewport()->setCursor(Qt::PointingHandCursor);
     resimEtiketi_ = new QLabel;
     resimEtiketi_->setAlignment(Qt::AlignCenter);
+    resimEtiketi_->setAccessibleName(QStringLiteral("Reklam resmi"));
     resimEtiketi_->setCursor(Qt::PointingHandCursor);
     cxImage1->setWidget(resimEtiketi_);
     dikey->addWidget(cxImage1, 1);
@@ -118,7 +119,7 @@ Tacilisreklam::Tacilisreklam(QWidget* AOwner, Connection& _c, [[maybe_unused]] T
     alt->addWidget(gifstokara);
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setAccessibleName(QStringLiteral("Sayfa"));
+    DegerEtiketiHazirla(Label2, QStringLiteral("Sayfa:"));
     Label2->setAlignment(Qt::AlignCenter);
     QFont sayfaYazisi = Label2->font();
     sayfaYazisi.setPixelSize(16);
@@ -134,6 +135,15 @@ Tacilisreklam::Tacilisreklam(QWidget* AOwner, Connection& _c, [[maybe_unused]] T
     connect(Button1, &QPushButton::clicked, this, &Tacilisreklam::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &Tacilisreklam::Button2Click);
     connect(Button1xxx, &QPushButton::clicked, this, &Tacilisreklam::Button1xxxClick);
+    // Tab as the eye reads: the picture (Enter chooses it), its zoom, then the buttons below.
+    cxImage1->setFocusPolicy(Qt::StrongFocus);
+    setTabOrder(cxImage1, zoom_);
+    setTabOrder(zoom_, Button1);
+    setTabOrder(Button1, Button2);
+    setTabOrder(Button2, Button1xxx);
+    DugmeHarfleri({Button1xxx});
+    // Any key closes the window: the focus starts on "Kapat".
+    Button1xxx->setFocus();
 
     // Key preview: the window sees every key before the control that has the focus.
     for (QWidget* w : findChildren<QWidget*>())
@@ -196,7 +206,7 @@ void Tacilisreklam::REsimGoster(int i) {
 void Tacilisreklam::ReklamGoster(const Reklam& r) {
     if (r.adetOkundu) adet_ = r.adet;
     if (!r.tamam) return;
-    Label1->setText(r.baslik);
+    DegerYaz(Label1, r.baslik);
     asil_ = QPixmap::fromImage(r.resim);
     ZoomUygula();
     arama = r.arama;
@@ -218,7 +228,7 @@ void Tacilisreklam::ZoomUygula() {
 }
 
 void Tacilisreklam::SayfaYaz() {
-    Label2->setText(QString::number(sirasi_) + QStringLiteral(" / ") + QString::number(adet_));
+    DegerYaz(Label2, QString::number(sirasi_) + QStringLiteral(" / ") + QString::number(adet_));
 }
 
 void Tacilisreklam::Button1Click() {
@@ -247,8 +257,30 @@ void Tacilisreklam::cxImage1Click() {
         accept();
 }
 
-bool Tacilisreklam::FormKeyDown(QKeyEvent* e) {
+bool Tacilisreklam::FormKeyDown(QKeyEvent* e, QObject* hedef) {
     switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab moves between the buttons, the picture and the zoom: the window stays.
+        return false;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // The zoom slider takes its keys when it has the focus (left and right still page).
+        if (hedef == zoom_) return false;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        // On the picture these keys are its click: the advertisement is chosen.
+        if (hedef == cxImage1 || hedef == cxImage1->viewport()) {
+            cxImage1Click();
+            return true;
+        }
+        break;
     case Qt::Key_Shift:
     case Qt::Key_Control:
     case Qt::Key_Alt:
@@ -282,7 +314,7 @@ void Tacilisreklam::keyPressEvent(QKeyEvent* e) {
 bool Tacilisreklam::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* tus = static_cast<QKeyEvent*>(e);
-        if (FormKeyDown(tus)) return true;
+        if (FormKeyDown(tus, o)) return true;
     } else if (e->type() == QEvent::MouseButtonRelease && (o == resimEtiketi_ || o == cxImage1->viewport())) {
         auto* fare = static_cast<QMouseEvent*>(e);
         if (fare->button() == Qt::LeftButton) {

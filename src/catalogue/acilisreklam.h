@@ -55,7 +55,9 @@ private:
     static void ReklamGetir(Connection& klon, int i, Reklam& sonuc);
     void ReklamGoster(const Reklam& r);
     // Left and right page, any other key closes with Cancel. Answers whether it was handled.
-    bool FormKeyDown(QKeyEvent* e);
+    // `hedef`: the control the key is meant for (Tab, the picture and the zoom slider keep
+    // their keys there).
+    bool FormKeyDown(QKeyEvent* e, QObject* hedef = nullptr);
     void SayfaYaz();
     void ZoomUygula();
 

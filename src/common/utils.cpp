@@ -9,10 +9,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
+#include <QSet>
 #include <QThread>
 #include <QUrl>
 
@@ -268,6 +271,33 @@ void DegerYaz(QLabel* etiket, const QString& deger) {
     etiket->setAccessibleName(baslik.isEmpty() ? deger : baslik + QLatin1Char(' ') + deger);
     // A value cut short on a narrow window can still be read whole.
     etiket->setToolTip(deger);
+}
+
+void DugmeHarfleri(const QList<QPushButton*>& dugmeler) {
+    QSet<QChar> alinan;
+    for (QPushButton* b : dugmeler)
+        for (qsizetype i = b->text().indexOf(QLatin1Char('&')); i >= 0 && i + 1 < b->text().size();
+             i = b->text().indexOf(QLatin1Char('&'), i + 2))
+            alinan.insert(b->text().at(i + 1).toLower());
+    for (QPushButton* b : dugmeler) {
+        const QString yazi = b->text();
+        if (yazi.contains(QLatin1Char('&'))) continue;
+        for (qsizetype i = 0; i < yazi.size(); ++i) {
+            const QChar c = yazi.at(i).toLower();
+            if (!c.isLetter() || alinan.contains(c)) continue;
+            alinan.insert(c);
+            b->setText(yazi.left(i) + QLatin1Char('&') + yazi.mid(i));
+            break;
+        }
+    }
+}
+
+void DugmeYollari(QDialog& dialog, QPushButton* varsayilan) {
+    const auto dugmeler = dialog.findChildren<QPushButton*>();
+    for (QPushButton* b : dugmeler)
+        b->setAutoDefault(true);
+    DugmeHarfleri(dugmeler);
+    if (varsayilan) varsayilan->setDefault(true);
 }
 
 bool DosyaAc(const QString& yolVeyaAdres, QWidget* parent, const QString& parametreler) {

@@ -9,7 +9,9 @@
 
 class Connection;
 class Dataset;
+class QDialog;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 // --- Messages ---------------------------------------------------------------------------
@@ -43,6 +45,14 @@ bool DosyaAc(const QString& yolVeyaAdres, QWidget* parent, const QString& parame
 // the label by caption and value ("Kullanıcı: BAYI"), so the name follows every change.
 void DegerEtiketiHazirla(QLabel* etiket, const QString& baslik);
 void DegerYaz(QLabel* etiket, const QString& deger);
+
+// The keyboard paths of a dialog's push buttons: Enter presses the button that has the focus,
+// and `varsayilan` (nullptr: none) when the focus is elsewhere; each caption underlines its
+// first letter that no other button of the dialog has taken, so that Alt and the letter
+// press it. Call when the buttons are made.
+void DugmeYollari(QDialog& dialog, QPushButton* varsayilan);
+// Underlines in each caption its first letter that no other of these buttons has taken.
+void DugmeHarfleri(const QList<QPushButton*>& dugmeler);
 
 // The desktop's plain warning box (OK, caption "Uyarı"), as the login's empty-field checks use.
 void UyariKutusu(const QString& text, QWidget* parent);

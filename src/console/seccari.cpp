@@ -114,8 +114,6 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
     : QDialog(parent)
     , bag_(bag)
     , bilgim_(bilgim)
-    , cxGrid1_(new GridView(this))
-    , NEdit1_(new QLineEdit(this))
     , detay_(new QGroupBox(QStringLiteral("Cari Bilgileri"), this))
     , PopupMenu1_(new QMenu(this)) {
     setObjectName(QStringLiteral("seccari"));
@@ -172,6 +170,10 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
     }
     ust->addStretch(1);
     dikey->addLayout(ust);
+    // Made in the order the eye reads them, which is the order of Tab: the status buttons,
+    // the search box, the list, then "Seç" and "Vazgeç".
+    NEdit1_ = new QLineEdit(this);
+    cxGrid1_ = new GridView(this);
     // "Görülen" shows 0 until the counters are read.
     dugme("goruldutus")->setText(QStringLiteral("0"));
 
@@ -189,15 +191,13 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
             NEdit1_->setCursorPosition(pos);
         }
     });
-    connect(NEdit1_, &QLineEdit::returnPressed, this, [this] {
-        CariAraListele();
-        NEdit1_->selectAll();
-        NEdit1_->setFocus();
-    });
+    // Enter in the box searches (and is not also "Seç", the dialog's default button).
+    NEdit1_->installEventFilter(this);
     dikey->addWidget(NEdit1_);
 
     auto* bolme = new QSplitter(Qt::Horizontal, this);
     cxGrid1_->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1_->setReaderName(QStringLiteral("Cariler"));
     cxGrid1_->setColumns(cariKolonlari());
     cxGrid1_->setDataset(&CARILER_);
     cxGrid1_->setSelectionMode(GridView::SelectionMode::Row);
@@ -217,7 +217,8 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
         auto* l = new QLabel(detay_);
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(true);
-        l->setAccessibleName(QString::fromUtf8(baslik));
+        // The screen reader hears the caption and the value.
+        DegerEtiketiHazirla(l, QString::fromUtf8(baslik));
         form->addRow(QString::fromUtf8(baslik), l);
         ayrintilar_.append({l, std::move(deger)});
         return l;
@@ -261,14 +262,15 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
     sec->setObjectName(QStringLiteral("sec"));
     auto* vazgec = new QPushButton(QStringLiteral("Vazgeç"), this);
     vazgec->setObjectName(QStringLiteral("Button2"));
-    for (auto* b : {sec, vazgec}) {
+    for (auto* b : {sec, vazgec})
         b->setMinimumSize(140, 40);
-        b->setAutoDefault(false);
-    }
     alt->addWidget(sec);
     alt->addStretch(1);
     alt->addWidget(vazgec);
     dikey->addLayout(alt);
+    // Enter on the list takes the focused customer, as a double click does. Escape closes the
+    // window and leaves the session as it was; only "Vazgeç" ends the program.
+    DugmeYollari(*this, sec);
     connect(sec, &QPushButton::clicked, this, &Tseccari::CariSec);
     connect(vazgec, &QPushButton::clicked, this, &Tseccari::Button2Click);
 
@@ -288,6 +290,21 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
             this, &Tseccari::CariAlSatTablosuSatcl1Click);
     connect(PopupMenu1_->addAction(QStringLiteral("Cari Toplu Alacak Vadeleri")), &QAction::triggered, this,
             &Tseccari::CariTopluAlacakVadeleri1Click);
+    // The typing starts in the search box.
+    NEdit1_->setFocus();
+}
+
+bool Tseccari::eventFilter(QObject* o, QEvent* e) {
+    if (o == NEdit1_ && e->type() == QEvent::KeyPress) {
+        const int tus = static_cast<QKeyEvent*>(e)->key();
+        if (tus == Qt::Key_Return || tus == Qt::Key_Enter) {
+            CariAraListele();
+            NEdit1_->selectAll();
+            NEdit1_->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 QToolButton* Tseccari::dugme(const char* ad) const {
@@ -380,7 +397,7 @@ void Tseccari::ayrintiYaz() {
     }
     cxGrid1_->moveDatasetToFocused();
     for (auto& [etiket, deger] : ayrintilar_)
-        etiket->setText(deger());
+        DegerYaz(etiket, deger());
     detay_->show();
 }
 
@@ -529,12 +546,16 @@ Ttarihsec::Ttarihsec(bool ikiTarih, QWidget* parent)
     t2_->setObjectName(QStringLiteral("tarih2"));
     auto* e1 = new QLabel(QStringLiteral("Tarih 1:"), this);
     auto* e2 = new QLabel(QStringLiteral("Tarih 1:"), this);
+    // Both captions read the same; the screen reader tells the pickers apart.
+    t1_->setAccessibleName(QStringLiteral("Tarih 1"));
+    t2_->setAccessibleName(QStringLiteral("Tarih 2"));
     form->addRow(e1, t1_);
     form->addRow(e2, t2_);
     e2->setVisible(ikiTarih);
     t2_->setVisible(ikiTarih);
     auto* sec = new QPushButton(QStringLiteral("Seç"), this);
     form->addRow(sec);
+    DugmeYollari(*this, sec);
     connect(sec, &QPushButton::clicked, this, &QDialog::accept);
 }
 

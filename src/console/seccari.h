@@ -61,6 +61,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void listele(const std::function<std::shared_ptr<ColumnStore>()>& getir);
@@ -72,8 +73,8 @@ private:
     Connection& bag_;
     TSonucBilgisi& bilgim_;
     Dataset CARILER_;
-    GridView* cxGrid1_;
-    QLineEdit* NEdit1_;
+    GridView* cxGrid1_ = nullptr;
+    QLineEdit* NEdit1_ = nullptr;
     QGroupBox* detay_;
     QLabel* bakiye_;
     QMenu* PopupMenu1_;

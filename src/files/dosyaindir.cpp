@@ -54,6 +54,8 @@ Tdosyaindir::Tdosyaindir(QWidget* AOwner, int _y)
     ProgressBar1_->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1_->setFixedHeight(33);
     ProgressBar1_->setTextVisible(false);
+    ProgressBar1_->setAccessibleName(QStringLiteral("İndirme"));
+    bilgi_->setAccessibleName(QStringLiteral("Bilgi"));
     dikey->addWidget(ProgressBar1_);
     adres_ = deployment().webScheme() + deployment().updateHost + QStringLiteral("/exe/KolveraSetup.exe");
 }

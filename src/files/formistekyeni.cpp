@@ -1,6 +1,7 @@
 #include "formistekyeni.h"
 
 #include "common/endpoints.h"
+#include "common/utils.h"
 #include "platform/widgets/webview.h"
 
 #include <QHBoxLayout>
@@ -25,6 +26,8 @@ Tformistekyeni::Tformistekyeni(QWidget* parent)
     yatay->addWidget(kapat);
     yatay->addStretch(1);
     dikey->addWidget(alt);
+    sitem_->setAccessibleName(QStringLiteral("İstek Formu"));
+    DugmeYollari(*this, kapat);
     connect(kapat, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -67,6 +67,12 @@ Tkullanicikayit::Tkullanicikayit(QWidget* AOwner, const Connection& _c, const TS
     izgara->setColumnStretch(1, 1);
     izgara->setColumnStretch(2, 1);
     int r = 0;
+    // A row of two boxes has one caption; each box says which half it is.
+    const std::pair<QLineEdit*, const char*> ciftler[] = {{ilce_, "İlçe"},        {sehir_, "Şehir"},
+                                                          {telefon_, "Telefon"},  {fax_, "Fax"},
+                                                          {vd_, "Vergi Dairesi"}, {vn_, "Vergi No"}};
+    for (const auto& [kutu, adi] : ciftler)
+        kutu->setAccessibleName(QString::fromUtf8(adi));
     auto satir = [&](const QString& etiket, QLineEdit* sol, QLineEdit* sag = nullptr) {
         auto* l = new QLabel(etiket, this);
         l->setBuddy(sol);
@@ -100,10 +106,9 @@ Tkullanicikayit::Tkullanicikayit(QWidget* AOwner, const Connection& _c, const TS
     auto* Button1 = new QPushButton(QStringLiteral("Kapat"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     auto* dugmeler = new QHBoxLayout;
-    for (auto* b : {Button2, Button1}) {
+    for (auto* b : {Button2, Button1})
         b->setMinimumSize(110, 32);
-        b->setAutoDefault(false);
-    }
+    DugmeYollari(*this, Button2);
     dugmeler->addWidget(Button2);
     dugmeler->addStretch(1);
     dugmeler->addWidget(Button1);

@@ -52,10 +52,11 @@ Tmailform::Tmailform(QWidget* AOwner, const Connection& _c, const TSonucBilgisi&
     konu_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Button2_->setObjectName(QStringLiteral("Button2"));
     Button1_->setObjectName(QStringLiteral("Button1"));
-    for (auto* b : {Button2_, Button1_}) {
+    for (auto* b : {Button2_, Button1_})
         b->setMinimumSize(110, 32);
-        b->setAutoDefault(false);
-    }
+    // Tab goes on to the buttons; Enter in the message starts a new line.
+    konu_->setTabChangesFocus(true);
+    DugmeYollari(*this, Button2_);
 
     auto* izgara = new QGridLayout;
     izgara->setHorizontalSpacing(10);

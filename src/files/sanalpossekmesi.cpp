@@ -16,6 +16,7 @@ SanalPosSekmesi::SanalPosSekmesi(AnaPencere& ana, QWidget* parent)
     : SekmeSayfasi(ana, Sekme::SanalPos, QStringLiteral("ss"), parent)
     , sitem_(new WebView(this)) {
     sitem_->setObjectName(QStringLiteral("sitem"));
+    sitem_->setAccessibleName(QStringLiteral("Sanal Pos"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(sitem_);

@@ -85,7 +85,12 @@ GridFilterPopup::GridFilterPopup(const QStringList& values, const QStringList& c
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& i) { m_model->toggle(i.row()); });
 
     auto* cancel = new QPushButton(QStringLiteral("İptal"), this);
+    // Enter presses the button that has the focus, Tamam from the list; Escape closes.
+    cancel->setAutoDefault(true);
+    m_ok->setAutoDefault(true);
     m_ok->setDefault(true);
+    setAccessibleName(QStringLiteral("Süzgeç"));
+    m_list->setAccessibleName(QStringLiteral("Süzgeç değerleri"));
     connect(m_ok, &QPushButton::clicked, this, &GridFilterPopup::accept);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 
@@ -99,6 +104,7 @@ GridFilterPopup::GridFilterPopup(const QStringList& values, const QStringList& c
     layout->addWidget(m_list);
     layout->addLayout(buttons);
     m_list->setCurrentIndex(m_model->index(0));
+    m_list->setFocus();
 }
 
 QStringList GridFilterPopup::values() const {

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QStyleOptionHeader>
 
 #include <algorithm>
@@ -82,39 +83,122 @@ CaptionFit fitCaption(const QFont& base, const QString& text, const QRect& r) {
 
 } // namespace
 
-void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
-    if (!rect.isValid()) return;
+GridHeader::SectionLayout GridHeader::layoutFor(int logical, const QRect& rect, bool reserveArrow) const {
+    SectionLayout out;
     QStyleOptionHeaderV2 opt; // initStyleOptionForIndex fills the V2 fields too
     initStyleOptionForIndex(&opt, logical);
     opt.rect = rect;
     opt.state |= QStyle::State_Horizontal; // the label and arrow rects depend on it
-    style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
-    // Caption and sort arrow share the section left of the button.
     QStyleOptionHeaderV2 inner = opt;
-    if (hasButton(logical)) inner.rect = rect.adjusted(0, 0, -(kButtonWidth + kButtonInset), 0);
-    QStyleOptionHeaderV2 sub = inner;
-    sub.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &inner, this);
-    // A caption is never cut while a smaller face or a second line can show it whole.
-    // The caption is drawn here: the style would keep its own face and cut what does not fit.
-    const QString caption = sub.text;
-    const CaptionFit fit = fitCaption(font(), caption, sub.rect);
-    sub.text.clear();
-    style()->drawControl(QStyle::CE_HeaderLabel, &sub, painter, this);
-    painter->save();
-    painter->setFont(fit.font);
-    painter->setPen(palette().color(QPalette::ButtonText));
-    const int align = int(sub.textAlignment) | (fit.wrap ? int(Qt::TextWordWrap) : 0);
-    painter->drawText(sub.rect, align,
-                      fit.elide ? QFontMetrics(fit.font).elidedText(caption, Qt::ElideRight, sub.rect.width())
-                                : caption);
-    painter->restore();
-    if (inner.sortIndicator != QStyleOptionHeader::None) {
-        sub.rect = style()->subElementRect(QStyle::SE_HeaderArrow, &inner, this);
-        style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &sub, painter, this);
+    if (hasButtonAt(logical, rect.width())) {
+        inner.rect = rect.adjusted(0, 0, -(kButtonWidth + kButtonInset), 0);
+        out.button = buttonRect(rect);
     }
-    if (!hasButton(logical)) return;
+    out.text = opt.text;
+    const int align = int(opt.textAlignment);
+    // The caption in a room: a smaller face or a second line before it is cut.
+    const auto place = [&](const QRect& label, SectionLayout& l) {
+        l.label = label;
+        if (l.text.isEmpty() || label.width() <= 0) return;
+        const CaptionFit fit = fitCaption(font(), l.text, label);
+        l.font = fit.font;
+        l.wrap = fit.wrap;
+        l.elide = fit.elide;
+        const QFontMetrics fm(fit.font);
+        if (fit.elide) l.text = fm.elidedText(l.text, Qt::ElideRight, label.width());
+        l.caption = fm.boundingRect(label, align | (fit.wrap ? int(Qt::TextWordWrap) : 0), l.text) & label;
+    };
+    // The label's room as the style gives it for an unsorted section. (Styles differ in whether
+    // their label room leaves the sort arrow out, and some let a long caption run under it.)
+    QStyleOptionHeaderV2 plain = inner;
+    plain.sortIndicator = QStyleOptionHeader::None;
+    const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &plain, this);
+    const bool sorted = inner.sortIndicator != QStyleOptionHeader::None;
+    if (!sorted && !reserveArrow) {
+        place(label, out);
+        return out;
+    }
+    QStyleOptionHeaderV2 withArrow = inner;
+    if (!sorted) withArrow.sortIndicator = QStyleOptionHeader::SortDown;
+    const QRect styleArrow = style()->subElementRect(QStyle::SE_HeaderArrow, &withArrow, this);
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, &withArrow, this);
+    const int side = std::clamp(styleArrow.isValid() ? std::min(styleArrow.width(), styleArrow.height()) : 0,
+                                8, std::max(8, inner.rect.height() / 2));
+    // The arrow at the section's right end, the caption before it ...
+    QRect arrow(0, 0, side, side);
+    arrow.moveCenter(inner.rect.center());
+    arrow.moveRight(inner.rect.right() - margin);
+    SectionLayout beside = out;
+    place(label.adjusted(0, 0, -std::max(0, label.right() - (arrow.left() - margin)), 0), beside);
+    beside.arrow = arrow;
+    // ... unless the caption would be cut there: then a small arrow above the caption, centred,
+    // when the header is tall enough for the two not to meet.
+    if (beside.elide) {
+        SectionLayout above = out;
+        place(label, above);
+        QRect top(0, 0, 9, 5);
+        top.moveCenter(QPoint(inner.rect.center().x(), 0));
+        top.moveTop(inner.rect.top() + 3);
+        if (!above.elide && !top.intersects(above.caption)) {
+            above.arrow = top;
+            beside = above;
+        }
+    }
+    if (!sorted) beside.arrow = QRect();
+    return beside;
+}
 
-    const QRect button = buttonRect(rect);
+GridHeader::SectionLayout GridHeader::sectionLayout(int logical) const {
+    if (logical < 0 || logical >= count() || isSectionHidden(logical)) return {};
+    return layoutFor(logical, QRect(sectionViewportPosition(logical), 0, sectionSize(logical), height()),
+                     false);
+}
+
+void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
+    if (!rect.isValid()) return;
+    QStyleOptionHeaderV2 opt;
+    initStyleOptionForIndex(&opt, logical);
+    opt.rect = rect;
+    opt.state |= QStyle::State_Horizontal;
+    style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+    // The caption is drawn here: the style would keep its own face and cut what does not fit,
+    // and would put its arrow over a long caption.
+    const SectionLayout l = layoutFor(logical, rect, false);
+    QStyleOptionHeaderV2 sub = opt;
+    sub.rect = l.label;
+    sub.text.clear();
+    sub.sortIndicator = QStyleOptionHeader::None;
+    style()->drawControl(QStyle::CE_HeaderLabel, &sub, painter, this);
+    if (!l.text.isEmpty() && l.label.width() > 0) {
+        painter->save();
+        painter->setFont(l.font);
+        painter->setPen(palette().color(QPalette::ButtonText));
+        const int align = int(opt.textAlignment) | (l.wrap ? int(Qt::TextWordWrap) : 0);
+        painter->drawText(l.label, align, l.text);
+        painter->restore();
+    }
+    if (!l.arrow.isNull() && l.arrow.height() < l.arrow.width()) {
+        // The small arrow above the caption: a triangle in the caption's colour, pointing the
+        // way the style's own arrow points.
+        const QRectF a = QRectF(l.arrow).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool up = opt.sortIndicator == QStyleOptionHeader::SortUp;
+        const QPolygonF tri =
+            up ? QPolygonF({a.bottomLeft(), a.bottomRight(), QPointF(a.center().x(), a.top())})
+               : QPolygonF({a.topLeft(), a.topRight(), QPointF(a.center().x(), a.bottom())});
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(palette().color(QPalette::ButtonText));
+        painter->drawPolygon(tri);
+        painter->restore();
+    } else if (!l.arrow.isNull()) {
+        QStyleOptionHeaderV2 ok = opt;
+        ok.rect = l.arrow;
+        style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &ok, painter, this);
+    }
+    if (l.button.isNull()) return;
+
+    const QRect button = l.button;
     const bool filtered = m_isFiltered && m_isFiltered(logical);
     painter->save();
     if (filtered) {
@@ -140,15 +224,13 @@ int GridHeader::captionWidthNeed(int logical) const {
     const int full = sectionWidthHint(logical);
     const int h = height() > 0 ? height() : sectionSizeFromContents(logical).height();
     // The narrowest section, in steps of 4 pixels, whose caption fits whole (second line or
-    // smaller face included).
+    // smaller face included) beside its filter button and, when the grid sorts, the sort
+    // arrow: a column the user sorts later keeps its caption.
     // A section that can filter is not counted narrower than the width its button appears at.
     const bool filters = m_buttons && m_canFilter && m_canFilter(logical);
     for (int w = filters ? 3 * kButtonWidth : 8; w < full; w += 4) {
-        opt.rect = QRect(0, 0, w, h);
-        QStyleOptionHeaderV2 inner = opt;
-        if (hasButtonAt(logical, w)) inner.rect = opt.rect.adjusted(0, 0, -(kButtonWidth + kButtonInset), 0);
-        const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &inner, this);
-        if (label.width() > 0 && !fitCaption(font(), opt.text, label).elide) return w;
+        const SectionLayout l = layoutFor(logical, QRect(0, 0, w, h), isSortIndicatorShown());
+        if (l.label.width() > 0 && !l.elide) return w;
     }
     return full;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Header sections with a filter button at their right end, and the narrow row indicator.
 
+#include <QFont>
 #include <QHeaderView>
 
 #include <functional>
@@ -8,6 +9,21 @@
 class GridHeader : public QHeaderView {
     Q_OBJECT
 public:
+    // Where the parts of a section are drawn, in header coordinates: the caption's text, the
+    // sort arrow (empty when the section is not sorted) and the filter button (empty without
+    // one). The three never overlap.
+    struct SectionLayout {
+        QRect label;   // the room the caption may take
+        QRect caption; // what the caption's text covers
+        QRect arrow;
+        QRect button;
+        QFont font;
+        bool wrap = false;
+        bool elide = false;
+        QString text; // the caption as drawn (cut with "…" when even the smallest face fails)
+    };
+    SectionLayout sectionLayout(int logical) const;
+
     explicit GridHeader(QWidget* parent = nullptr);
 
     void setFilterButtonsVisible(bool visible);
@@ -34,6 +50,9 @@ private:
     bool hasButton(int logical) const;
     bool hasButtonAt(int logical, int sectionWidth) const;
     QRect buttonRect(const QRect& section) const;
+    // The layout of a section drawn in `rect`; `reserveArrow` keeps the arrow's room also
+    // when the section is not sorted (measuring: a later sort must not cut the caption).
+    SectionLayout layoutFor(int logical, const QRect& rect, bool reserveArrow) const;
 
     bool m_buttons = true;
     int m_pressed = -1;

@@ -55,6 +55,9 @@ GridView::GridView(QWidget* parent)
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerItem); // whole rows at the top
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->viewport()->installEventFilter(this);
+    m_table->installEventFilter(this);
+    m_table->setAccessibleDescription(QStringLiteral("Alt+Aşağı ok: sütunun süzgeci; Ctrl+Shift+S: sütun "
+                                                     "seçimi; menü tuşu ya da Shift+F10: satırın menüsü"));
 
     m_header->setSectionsClickable(true);
     m_header->setSectionsMovable(true);
@@ -525,6 +528,8 @@ GridFilterPopup* GridView::showFilterPopup(const QString& key) {
     const int c = columnIndex(key);
     if (c < 0) return nullptr;
     auto* popup = new GridFilterPopup(m_model->filterValues(c), m_model->filter(c), this);
+    const QString caption = m_model->column(c).caption.isEmpty() ? key : m_model->column(c).caption;
+    popup->list()->setAccessibleName(caption + QStringLiteral(" süzgeci"));
     connect(popup, &GridFilterPopup::accepted, this,
             [this, key](const QStringList& on) { setFilter(key, on); });
     const QFontMetrics fm = popup->fontMetrics();
@@ -659,7 +664,47 @@ bool GridView::exportToXlsx(const QString& path, QString* error) const {
 
 // ---- Events -----------------------------------------------------------------------------------
 
+void GridView::showRowMenuAtFocus() {
+    if (!m_contextMenu) return;
+    const QRect r = m_table->visualRect(m_table->currentIndex());
+    m_contextMenu->popup(m_table->viewport()->mapToGlobal(r.isValid() ? r.bottomLeft() : QPoint(0, 0)));
+}
+
+bool GridView::tableKey(QKeyEvent* e) {
+    const QModelIndex current = m_table->currentIndex();
+    // Alt+Down: the filter list of the focused column, as its header button opens it.
+    if (e->key() == Qt::Key_Down && e->modifiers() == Qt::AltModifier) {
+        const int c = current.isValid() ? current.column() : firstVisibleColumn();
+        if (c < 0 || !m_header->filterButtonsVisible() || !m_model->column(c).filterable ||
+            !m_model->column(c).hasValues())
+            return false;
+        showFilterPopup(m_model->column(c).key());
+        return true;
+    }
+    // Shift+F10, as the menu key: the row menu.
+    if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier) {
+        showRowMenuAtFocus();
+        return true;
+    }
+    // Ctrl+Shift+S: the column chooser the header's context menu shows.
+    if (e->key() == Qt::Key_S && e->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        showHeaderMenu(QPoint(0, m_header->height() / 2));
+        return true;
+    }
+    return false;
+}
+
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table) {
+        if (event->type() == QEvent::KeyPress && tableKey(static_cast<QKeyEvent*>(event))) return true;
+        // The menu key: the row menu beside the focused row, which stays the focused one.
+        if (event->type() == QEvent::ContextMenu &&
+            static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+            showRowMenuAtFocus();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched != m_table->viewport()) return QWidget::eventFilter(watched, event);
     // Button cells: pressed and released over the same cell is a click.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {

@@ -17,6 +17,7 @@ class GridFooter;
 class GridHeader;
 class GridView;
 class IndicatorHeader;
+class QKeyEvent;
 class QMenu;
 
 // The table inside a GridView; hands typed text to the grid's incremental search.
@@ -140,6 +141,10 @@ protected:
 private:
     friend class GridTable;
     void typed(const QString& text);
+    // The grid's own keys on the table; true when the key was one of them.
+    bool tableKey(QKeyEvent* e);
+    // The row menu beside the focused row (the keyboard's way to it).
+    void showRowMenuAtFocus();
     void applyColumnLayout();
     void updateFooter();
     void onAboutToReset();

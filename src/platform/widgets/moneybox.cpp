@@ -33,7 +33,9 @@ void MoneyBox::setDisplayFormat(const QString& format) {
 
 void MoneyBox::setEditable(bool on) {
     setReadOnly(!on);
-    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    // A shown amount is still a stop of Tab, where a screen reader reads it; a click does not
+    // take the focus from the box being typed in.
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::TabFocus);
 }
 
 void MoneyBox::setRange(double minimum, double maximum) {

@@ -119,6 +119,8 @@ void WebView::navigate(const QString& url) {
             prepareEngine();
             auto* view = new QWebEngineView(this);
             view->setObjectName(QStringLiteral("sayfa"));
+            // The screen reader names the page by the window part it fills.
+            view->setAccessibleName(accessibleName());
             layout()->addWidget(view);
             connect(view, &QWebEngineView::loadFinished, this, [this](bool ok) {
                 if (showingErrorPage_) {
