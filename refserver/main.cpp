@@ -116,6 +116,11 @@ int main(int argc, char** argv) {
     QCommandLineOption perAddressOpt(QStringLiteral("max-per-address"),
                                      QStringLiteral("Bir adresten aynı anda açık bağlantı sınırı (64)."),
                                      QStringLiteral("sayı"), QStringLiteral("64"));
+    QCommandLineOption workersOpt(
+        QStringLiteral("workers"),
+        QStringLiteral("Şifresiz bağlantılara hizmet eden iş parçacığı sayısı (0: işlemci çekirdeğinin iki "
+                       "katı, en az 4)."),
+        QStringLiteral("sayı"), QStringLiteral("0"));
     QCommandLineOption budgetOpt(
         QStringLiteral("memory-budget"),
         QStringLiteral("Alınan büyük çerçevelerle gönderilen büyük yanıtların birlikte tutabileceği bellek, "
@@ -144,9 +149,10 @@ int main(int argc, char** argv) {
                                QStringLiteral("dosya"));
     QCommandLineOption keyOpt(QStringLiteral("tls-key"), QStringLiteral("TLS özel anahtarı (PEM)."),
                               QStringLiteral("dosya"));
-    p.addOptions({portOpt,    bindOpt,  quietOpt, dbOpt,     demoOpt,     stockOpt,      strictOpt,
-                  versionOpt, webOpt,   setupOpt, bindIdOpt, maxConnOpt,  perAddressOpt, budgetOpt,
-                  helloOpt,   frameOpt, writeOpt, idleOpt,   passwordOpt, certOpt,       keyOpt});
+    p.addOptions({portOpt,       bindOpt,    quietOpt, dbOpt,     demoOpt,   stockOpt,
+                  strictOpt,     versionOpt, webOpt,   setupOpt,  bindIdOpt, maxConnOpt,
+                  perAddressOpt, budgetOpt,  helloOpt, frameOpt,  writeOpt,  idleOpt,
+                  passwordOpt,   certOpt,    keyOpt,   workersOpt});
     p.process(app);
 
     ServerOptions o;
@@ -154,8 +160,8 @@ int main(int argc, char** argv) {
     if (!intOption(p, portOpt, 0, 65535, &port) || !intOption(p, webOpt, 0, 65535, &webPort) ||
         !intOption(p, stockOpt, 1, 5000000, &stock) || !intOption(p, versionOpt, 1, 1000000, &version))
         return 2;
-    int maxConn = 0, perAddress = 0, budget = 0, helloS = 0, frameS = 0, writeS = 0, idleS = 0;
-    if (!intOption(p, maxConnOpt, 1, 100000, &maxConn) ||
+    int maxConn = 0, perAddress = 0, budget = 0, helloS = 0, frameS = 0, writeS = 0, idleS = 0, workers = 0;
+    if (!intOption(p, maxConnOpt, 1, 100000, &maxConn) || !intOption(p, workersOpt, 0, 1024, &workers) ||
         !intOption(p, perAddressOpt, 1, 100000, &perAddress) ||
         !intOption(p, budgetOpt, 1, 1 << 20, &budget) || !intOption(p, helloOpt, 1, 3600, &helloS) ||
         !intOption(p, frameOpt, 1, 86400, &frameS) || !intOption(p, writeOpt, 1, 86400, &writeS) ||
@@ -163,6 +169,7 @@ int main(int argc, char** argv) {
         return 2;
     o.maxConnections = maxConn;
     o.maxConnectionsPerAddress = perAddress;
+    o.workers = workers;
     o.memoryBudget = qint64(budget) * 1024 * 1024;
     o.helloTimeoutMs = helloS * 1000;
     o.frameTimeoutMs = frameS * 1000;
