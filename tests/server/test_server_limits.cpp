@@ -90,6 +90,15 @@ QByteArray echoCall(const QString& text) {
     return frameOf(wire::encodeMessage(m));
 }
 
+// A connection logged in as the demo manager.
+std::unique_ptr<Connection> manager(const ServerProcess& server) {
+    auto c = server.client();
+    c->params()[QLatin1String(Connection::kIdentity)] = QStringLiteral("DEMO-MUDUR");
+    c->params()[QLatin1String(Connection::kAuthUser)] = QStringLiteral("MUDUR");
+    c->params()[QLatin1String(Connection::kAuthPassword)] = QStringLiteral("1234");
+    return c;
+}
+
 // A socket that has said hello, ready for calls.
 std::unique_ptr<QTcpSocket> helloSocket(quint16 port) {
     auto s = std::make_unique<QTcpSocket>();
@@ -230,6 +239,58 @@ private slots:
         QVERIFY(openSoon(*fifth));
         TServerMethods1Client p(fifth.get());
         QCOMPARE(p.EchoString(QStringLiteral("yer açıldı")), QStringLiteral("yer açıldı"));
+    }
+
+    // Idle connections hold no thread: with 300 logged-in connections open the server runs the
+    // same threads as before them, in about the same memory, and every connection still answers a
+    // call that needs its login.
+    void idleConnectionsHoldNoThread() {
+        ServerProcess server(dir.filePath(QStringLiteral("i.db")),
+                             {QStringLiteral("--demo"), QStringLiteral("--stock"), QStringLiteral("50"),
+                              QStringLiteral("--workers"), QStringLiteral("4"),
+                              QStringLiteral("--max-per-address"), QStringLiteral("400")});
+        QVERIFY(server.ready());
+        auto first = manager(server);
+        first->open();
+        std::unique_ptr<TSonucBilgisi> who =
+            TServerMethods1Client(first.get()).BuyukGetir(QStringLiteral("DEMO-MUDUR"));
+        QVERIFY(who);
+        const int basket = TServerMethods1Client(first.get()).SepetSayisi(who->Kopya());
+        const qint64 threads = server.status("Threads"), rss = server.status("VmRSS");
+
+        std::vector<std::unique_ptr<Connection>> idle;
+        for (int i = 0; i < 300; ++i) {
+            idle.push_back(manager(server));
+            idle.back()->open();
+        }
+        for (auto& c : idle)
+            QCOMPARE(TServerMethods1Client(c.get()).SepetSayisi(who->Kopya()), basket);
+        qInfo("300 idle connections: threads %lld -> %lld, resident memory %lld -> %lld KiB", threads,
+              server.status("Threads"), rss, server.status("VmRSS"));
+        QCOMPARE(server.status("Threads"), threads);
+        QVERIFY2(server.status("VmRSS") - rss < 16 * 1024, "memory grew with the idle connections");
+    }
+
+    // A client that sends its call a byte at a time holds no worker: with one worker, another
+    // client is answered between every two of its bytes, and the slow call is answered once whole.
+    void slowSenderHoldsNoWorker() {
+        ServerProcess server(dir.filePath(QStringLiteral("w.db")),
+                             {QStringLiteral("--workers"), QStringLiteral("1")});
+        QVERIFY(server.ready());
+        auto slow = helloSocket(server.port);
+        QVERIFY(slow);
+        auto other = server.client();
+        other->open();
+        TServerMethods1Client proxy(other.get());
+        const QByteArray frame = echoCall(QStringLiteral("yavaş"));
+        for (qsizetype sent = 0; sent < frame.size(); ++sent) {
+            slow->write(frame.constData() + sent, 1);
+            QVERIFY(slow->waitForBytesWritten(5000));
+            QTest::qWait(100);
+            QCOMPARE(proxy.EchoString(QString::number(sent)), QString::number(sent));
+        }
+        const wire::Message answer = wire::decodeMessage(wire::readFrame(*slow, 1 << 20, 10000));
+        QCOMPARE(answer.result, wire::Value{QStringLiteral("yavaş")});
     }
 
     // A peer that never says hello, and one that sends a frame a byte at a time, are dropped:
