@@ -2,7 +2,7 @@
 // - small calls per second with 50 connections calling at once (EchoString and a real call,
 //   SepetSayisi), against the floor of a plain blocking-socket echo server written in C (its own
 //   process) driven by the same lean client, with the resident memory before and after the load;
-// - resident memory and threads under 1,000 idle connections;
+// - the server's resident memory and threads under 1,000 idle connections, against none;
 // - the stock search for a common word on a 200,000-item catalogue, timed inside the server
 //   (the handler with its transaction, no network).
 //
@@ -27,10 +27,12 @@
 #include <QThread>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -51,13 +53,14 @@ double residentMb() {
     return n == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
-// Threads of this process, from /proc.
-int threadCount() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
+// A figure of a process from /proc/<pid>/status ("Threads"; "VmRSS" in KiB); -1 when unknown.
+qint64 statusOf(qint64 pid, const char* key) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("Threads:")) return line.mid(8).trimmed().toInt();
-    return 0;
+        if (line.startsWith(QByteArray(key) + ':'))
+            return line.mid(qsizetype(strlen(key)) + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
 }
 
 // Runs `call` on kClients threads for `seconds`; returns calls per second.
@@ -195,28 +198,45 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallCalls50Connections)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// 1,000 connections that have said hello and stay idle: the server's resident memory and
-// threads before and after (this process holds both the server and the clients).
+// 1,000 connections that have said hello, made one call and stay idle: the resident memory and
+// threads of the server (its own process) before and with them. Goal: both flat.
 void BM_IdleConnections1000(benchmark::State& state) {
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("bench.db"));
-    createDemoDatabase(db, DemoOptions::small());
-    Fixture f(db);
+    quint16 port = 0;
+    {
+        QTcpServer free;
+        free.listen(QHostAddress::LocalHost, 0);
+        port = free.serverPort();
+    }
+    bench::ServerProcess server(dir.filePath(QStringLiteral("idle.db")), port,
+                                {QStringLiteral("--max-per-address"), QStringLiteral("4000"),
+                                 QStringLiteral("--max-connections"), QStringLiteral("4000")});
+    for (int i = 0; i < 100; ++i) {
+        bench::LeanClient probe(port);
+        if (probe.ok() && probe.hello()) break;
+        QThread::msleep(100);
+    }
+    const QByteArray frame = bench::echoCallFrame();
     for (auto _ : state) {
-        const double rssBefore = residentMb();
-        const int threadsBefore = threadCount();
+        QThread::msleep(500); // the probes have gone
+        const double threadsBefore = double(statusOf(server.pid(), "Threads"));
+        const double rssBefore = double(statusOf(server.pid(), "VmRSS")) / 1024.0;
         std::vector<std::unique_ptr<bench::LeanClient>> idle;
         int open = 0;
         for (int i = 0; i < 1000; ++i) {
-            idle.push_back(std::make_unique<bench::LeanClient>(f.server->port()));
-            if (idle.back()->ok() && idle.back()->hello()) ++open;
+            idle.push_back(std::make_unique<bench::LeanClient>(port));
+            if (idle.back()->ok() && idle.back()->hello() && idle.back()->call(frame)) ++open;
         }
         QThread::msleep(1000);
+        const double threadsAfter = double(statusOf(server.pid(), "Threads"));
+        const double rssAfter = double(statusOf(server.pid(), "VmRSS")) / 1024.0;
         state.counters["connections"] = open;
-        state.counters["rss_before_MB"] = rssBefore;
-        state.counters["rss_after_MB"] = residentMb();
-        state.counters["threads_before"] = threadsBefore;
-        state.counters["threads_after"] = threadCount();
+        state.counters["server_threads_at_0"] = threadsBefore;
+        state.counters["server_threads_at_1000"] = threadsAfter;
+        state.counters["server_rss_at_0_MB"] = rssBefore;
+        state.counters["server_rss_at_1000_MB"] = rssAfter;
+        state.counters["threads_1000_vs_0"] = threadsAfter / threadsBefore; // goal 1
+        state.counters["rss_1000_vs_0"] = rssAfter / rssBefore;             // goal about 1
     }
 }
 BENCHMARK(BM_IdleConnections1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -261,6 +281,12 @@ BENCHMARK(BM_StockSearchCommonWord)->Unit(benchmark::kMillisecond)->UseRealTime(
 } // namespace
 
 int main(int argc, char** argv) {
+    // A thousand idle connections need two thousand descriptors here and a thousand in the server.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     // The pictures need a GUI application; none is shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
