@@ -145,9 +145,11 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
         free.listen(QHostAddress::LocalHost, 0);
         serverPort = free.serverPort();
     }
-    bench::ServerProcess serverProcess(dir.filePath(QStringLiteral("process.db")), serverPort,
-                                       {QStringLiteral("--max-per-address"), QStringLiteral("4000"),
-                                        QStringLiteral("--max-connections"), QStringLiteral("4000")});
+    QStringList options{QStringLiteral("--max-per-address"), QStringLiteral("4000"),
+                        QStringLiteral("--max-connections"), QStringLiteral("4000")};
+    if (qEnvironmentVariableIsSet("KOLVERA_BENCH_WORKERS"))
+        options << QStringLiteral("--workers") << qEnvironmentVariable("KOLVERA_BENCH_WORKERS");
+    bench::ServerProcess serverProcess(dir.filePath(QStringLiteral("process.db")), serverPort, options);
     for (int i = 0; i < 100; ++i) {
         bench::LeanClient probe(serverPort);
         if (probe.ok() && probe.hello()) break;

@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
                                      QStringLiteral("sayı"), QStringLiteral("64"));
     QCommandLineOption workersOpt(
         QStringLiteral("workers"),
-        QStringLiteral("Şifresiz bağlantılara hizmet eden iş parçacığı sayısı (0: işlemci çekirdeğinin iki "
-                       "katı, en az 4)."),
+        QStringLiteral("Şifresiz bağlantılara hizmet eden iş parçacığı sayısı (0: işlemci çekirdeğinin dört "
+                       "katı, en az 16)."),
         QStringLiteral("sayı"), QStringLiteral("0"));
     QCommandLineOption budgetOpt(
         QStringLiteral("memory-budget"),

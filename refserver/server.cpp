@@ -245,7 +245,8 @@ bool ReferenceServer::start() {
     context_->stopping = false;
     const ServerOptions& o = context_->options;
     if (o.tlsCertificate.isNull()) {
-        const int workers = o.workers > 0 ? o.workers : std::max(4, 2 * QThread::idealThreadCount());
+        // Calls that wait on the database hold their worker, so the default is above the cores.
+        const int workers = o.workers > 0 ? o.workers : std::max(16, 4 * QThread::idealThreadCount());
         loop_ = std::make_unique<SessionLoop>(context_, workers);
         if (!loop_->start(&error_)) {
             loop_.reset();

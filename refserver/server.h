@@ -34,7 +34,7 @@ struct ServerOptions {
     int writeTimeoutMs = 30 * 1000;     // longest wait for an answer to drain
     int maxConnections = 512;
     int maxConnectionsPerAddress = 64;
-    // Threads serving the plain connections; 0: twice the processor cores, at least 4.
+    // Threads serving the plain connections; 0: four times the processor cores, at least 16.
     int workers = 0;
     // What frames being received and answers being sent may hold together, across all
     // connections. A frame over kLargeFrame reserves kFrameCost times its length.

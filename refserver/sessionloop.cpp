@@ -29,6 +29,8 @@ constexpr qint64 kNever = std::numeric_limits<qint64>::max();
 constexpr int kTurn = 16;
 // Bytes read ahead of the frame in hand: a small frame and the length of the next.
 constexpr qsizetype kReadAhead = kLargeFrame + 4;
+// Ready connections one worker takes from the epoll set at once.
+constexpr int kBatch = 1;
 // Frames put into one send.
 constexpr int kFramesPerSend = 8;
 
@@ -88,12 +90,13 @@ struct SessionLoop::Connection {
     bool closeAfter = false;
     qint64 writeDeadline = kNever; // the peer took no bytes since: reset at this time
 
-    // Who holds it: a worker (Busy), the epoll set (Armed), nobody until the sweeper wakes it
-    // (Parked: waiting for budget room), or it is gone.
-    enum class State { Armed, Busy, Parked, Closed };
-    std::mutex mutex;
-    State state = State::Armed;
-    std::atomic<qint64> wakeAt{kNever}; // when the sweeper wakes it; read without the mutex
+    // Who serves it: events that come for it are counted; the worker that counts the first one
+    // serves it, and serves it again for every event counted meanwhile, so only one worker
+    // holds it at a time and no event is lost.
+    std::atomic<int> pending{0};
+    bool closed = false;
+    bool kernelEmpty = false;           // a receive found no more bytes, and no event came since
+    std::atomic<qint64> wakeAt{kNever}; // when the sweeper hands it to a worker
 };
 
 enum class SessionLoop::Next {
@@ -377,8 +380,10 @@ void SessionLoop::adopt(int fd, QString address) {
     c->peer = peerOf(fd);
     c->login.address = c->address;
     c->wakeAt = c->helloDeadline;
+    // Edge-triggered for both directions, for the connection's whole life: an event comes when
+    // bytes arrive and when room to write comes back after a send found none.
     epoll_event ev{};
-    ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
     ev.data.u64 = c->id;
     if (epoll_ < 0 || ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev) != 0) close(*c, true);
 }
@@ -394,21 +399,20 @@ void SessionLoop::sweep() {
     std::vector<std::shared_ptr<Connection>> due;
     {
         std::lock_guard lock(connectionsMutex_);
-        for (const auto& [id, c] : connections_)
-            if (c->wakeAt.load(std::memory_order_relaxed) <= now) due.push_back(c);
+        for (const auto& [id, c] : connections_) {
+            // Taken off the clock unless its worker set a new time meanwhile.
+            qint64 at = c->wakeAt.load();
+            if (at <= now && c->wakeAt.compare_exchange_strong(at, kNever)) due.push_back(c);
+        }
     }
-    // A due connection is taken from the epoll set (an event on its way finds it busy and
-    // leaves it) and handed to a worker, whether or not its socket is ready.
-    std::erase_if(due, [](const std::shared_ptr<Connection>& c) {
-        std::lock_guard lock(c->mutex);
-        if (c->state != Connection::State::Armed && c->state != Connection::State::Parked) return true;
-        c->state = Connection::State::Busy;
-        c->wakeAt = kNever;
-        return false;
-    });
+    handOver(std::move(due));
+}
+
+void SessionLoop::handOver(std::vector<std::shared_ptr<Connection>> due) {
+    // A due connection goes to a worker whether or not its socket is ready.
     if (due.empty()) return;
     std::lock_guard lock(dueMutex_);
-    due_.insert(due_.end(), due.begin(), due.end());
+    due_.insert(due_.end(), std::make_move_iterator(due.begin()), std::make_move_iterator(due.end()));
     const quint64 n = due.size();
     [[maybe_unused]] const ssize_t w = ::write(dueEvent_, &n, sizeof n);
 }
@@ -431,41 +435,48 @@ void SessionLoop::serveDue(std::vector<char>& scratch) {
     ev.events = EPOLLIN | EPOLLONESHOT;
     ev.data.u64 = 1;
     ::epoll_ctl(epoll_, EPOLL_CTL_MOD, dueEvent_, &ev);
-    if (c) serve(*c, EPOLLIN, scratch);
+    if (c) enter(*c, scratch);
 }
 
 void SessionLoop::work() {
     std::vector<char> scratch(static_cast<size_t>(kReadAhead));
+    epoll_event events[kBatch];
     for (;;) {
-        epoll_event ev{};
-        const int n = ::epoll_wait(epoll_, &ev, 1, -1);
+        const int n = ::epoll_wait(epoll_, events, kBatch, -1);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || ev.data.u64 == 0) return; // stopping
-        if (n == 0) continue;
-        if (ev.data.u64 == 1) {
-            serveDue(scratch);
-            continue;
+        if (n < 0) return;
+        for (int i = 0; i < n; ++i) {
+            const epoll_event& ev = events[i];
+            if (ev.data.u64 == 0) return; // stopping
+            if (ev.data.u64 == 1) {
+                serveDue(scratch);
+                continue;
+            }
+            if (const std::shared_ptr<Connection> c = find(ev.data.u64)) enter(*c, scratch);
         }
-        const std::shared_ptr<Connection> c = find(ev.data.u64);
-        if (!c) continue; // gone meanwhile
-        {
-            // A wake by the sweeper may meet an event already on its way: one worker takes the
-            // connection, the other leaves it.
-            std::lock_guard lock(c->mutex);
-            if (c->state != Connection::State::Armed && c->state != Connection::State::Parked) continue;
-            c->state = Connection::State::Busy;
-        }
-        serve(*c, ev.events, scratch);
     }
 }
 
-void SessionLoop::serve(Connection& c, quint32 events, std::vector<char>& scratch) {
+void SessionLoop::enter(Connection& c, std::vector<char>& scratch) {
+    if (c.pending.fetch_add(1) != 0) return; // its worker will look again
+    int seen = 1;
+    c.kernelEmpty = false; // the event may be bytes arriving
+    for (;;) {
+        if (!c.closed) serve(c, scratch);
+        const int before = c.pending.fetch_sub(seen);
+        if (before == seen) return;
+        // Events came while it was served: bytes may have arrived, room to write, a deadline.
+        seen = before - seen;
+        c.kernelEmpty = false;
+    }
+}
+
+void SessionLoop::serve(Connection& c, std::vector<char>& scratch) {
     const ServerOptions& o = ctx_->options;
-    bool readable = events & (EPOLLIN | EPOLLHUP | EPOLLERR | EPOLLRDHUP);
     for (;;) {
         Next next;
         try {
-            next = advance(c, readable, scratch);
+            next = advance(c, scratch);
         } catch (const wire::Error&) {
             next = Next::Close; // a broken or hostile peer costs only its own connection
         } catch (const std::exception&) {
@@ -490,7 +501,7 @@ void SessionLoop::serve(Connection& c, quint32 events, std::vector<char>& scratc
         default:
             break;
         }
-        if (now < due) return rearm(c, next, next == Next::Park ? 0 : due);
+        if (now < due) return settle(c, next, next == Next::Park ? 0 : due);
         if (next == Next::Write) {
             // The peer does not take its answer: reset, so what the kernel holds is dropped.
             return close(c, true);
@@ -502,14 +513,14 @@ void SessionLoop::serve(Connection& c, quint32 events, std::vector<char>& scratc
             c.skipLeft = c.length;
             c.frameDeadline = now + o.frameTimeoutMs;
             c.lastRead = now;
-            readable = true;
+            c.kernelEmpty = false;
             continue;
         }
         return close(c, false); // silent too long: the hello, a frame or between calls
     }
 }
 
-SessionLoop::Next SessionLoop::advance(Connection& c, bool readable, std::vector<char>& scratch) {
+SessionLoop::Next SessionLoop::advance(Connection& c, std::vector<char>& scratch) {
     ServerContext& ctx = *ctx_;
     int turn = 0;
     for (;;) {
@@ -562,15 +573,16 @@ SessionLoop::Next SessionLoop::advance(Connection& c, bool readable, std::vector
         case Take::More:
             break;
         }
-        if (!readable) return Next::Read;
+        if (c.kernelEmpty) return Next::Read; // the next bytes bring an event
         if (turn >= kTurn) return Next::Again;
         bool more = false;
         switch (receive(c, scratch, &more)) {
         case Received::Some:
-            readable = more; // a short read took all the kernel had
+            c.kernelEmpty = !more; // a short read took all the kernel had
             ++turn;
             continue;
         case Received::Empty:
+            c.kernelEmpty = true;
             return Next::Read;
         case Received::Ended:
             return Next::Close;
@@ -578,38 +590,20 @@ SessionLoop::Next SessionLoop::advance(Connection& c, bool readable, std::vector
     }
 }
 
-void SessionLoop::rearm(Connection& c, Next next, qint64 wakeAt) {
-    epoll_event ev{};
-    ev.events = EPOLLONESHOT;
-    ev.data.u64 = c.id;
-    Connection::State state = Connection::State::Armed;
-    switch (next) {
-    case Next::Read:
-        ev.events |= EPOLLIN | EPOLLRDHUP;
-        break;
-    case Next::Write:
-        ev.events |= EPOLLOUT;
-        break;
-    case Next::Again:
-        ev.events |= EPOLLIN | EPOLLOUT; // ready at once, behind the others already ready
-        break;
-    default:
-        state = Connection::State::Parked; // armed for nothing: only the sweeper wakes it
-        break;
-    }
-    std::lock_guard lock(c.mutex);
-    c.state = state;
+void SessionLoop::settle(Connection& c, Next next, qint64 wakeAt) {
+    // Bytes and room to write bring their own events; only time and a turn given up do not.
     c.wakeAt = wakeAt;
-    ::epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
+    if (next == Next::Again) {
+        std::vector<std::shared_ptr<Connection>> again;
+        if (auto self = find(c.id)) again.push_back(std::move(self));
+        handOver(std::move(again));
+    }
 }
 
 void SessionLoop::close(Connection& c, bool reset) {
-    {
-        std::lock_guard lock(c.mutex);
-        if (c.state == Connection::State::Closed) return;
-        c.state = Connection::State::Closed;
-        c.wakeAt = kNever;
-    }
+    if (c.closed) return;
+    c.closed = true;
+    c.wakeAt = kNever;
     if (epoll_ >= 0) ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
     if (reset) {
         const linger hard{1, 0};

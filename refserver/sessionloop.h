@@ -1,13 +1,13 @@
 #pragma once
 // The plain (non-TLS) connections of one server, served by a fixed set of worker threads around
-// one epoll set. An idle connection holds no thread: it waits in the epoll set with what it has
-// read of its next frame kept in its own state. A worker that takes a ready connection (each
-// connection is armed one-shot, so only one worker holds it at a time) reads what is there,
-// answers every whole frame, writes the answer without blocking, and arms the connection again
-// for its next bytes, or for room to finish an answer that did not drain. A slow handler holds
-// only the worker running it. Deadlines (hello, frame, silence, idle, write) are kept per
-// connection; sweep() hands the connections whose deadline has come, and those waiting for room
-// in the memory budget, to a worker.
+// one epoll set. An idle connection holds no thread: it waits in the epoll set (edge-triggered,
+// registered once) with what it has read of its next frame kept in its own state. A worker that
+// has an event for a connection serves it unless another worker already does (then that one
+// serves it again): it reads what is there, answers every whole frame, and writes the answer
+// without blocking; an answer that does not drain is finished when room to write comes back, and
+// nothing more is read until then. A slow handler holds only the worker running it. Deadlines
+// (hello, frame, silence, idle, write) are kept per connection; sweep() hands the connections
+// whose deadline has come, and those waiting for room in the memory budget, to a worker.
 
 #include "server.h"
 
@@ -46,9 +46,11 @@ private:
     std::shared_ptr<Connection> find(quint64 id);
     void work();
     void serveDue(std::vector<char>& scratch);
-    void serve(Connection& c, quint32 events, std::vector<char>& scratch);
-    Next advance(Connection& c, bool readable, std::vector<char>& scratch);
-    void rearm(Connection& c, Next next, qint64 wakeAt);
+    void handOver(std::vector<std::shared_ptr<Connection>> due);
+    void enter(Connection& c, std::vector<char>& scratch);
+    void serve(Connection& c, std::vector<char>& scratch);
+    Next advance(Connection& c, std::vector<char>& scratch);
+    void settle(Connection& c, Next next, qint64 wakeAt);
     void close(Connection& c, bool reset);
 
     std::shared_ptr<ServerContext> ctx_;
