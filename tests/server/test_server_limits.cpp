@@ -187,18 +187,42 @@ private slots:
         QCOMPARE(proxy.EchoString(QStringLiteral("son")), QStringLiteral("son"));
     }
 
-    // A frame that can never fit the memory budget is read away and refused with a text; the
-    // connection goes on.
-    void frameOverTheBudgetIsRefused() {
-        ServerProcess server(dir.filePath(QStringLiteral("b.db")),
-                             {QStringLiteral("--memory-budget"), QStringLiteral("16")});
+    // A large frame without room in the memory budget is read away and refused with a text, and
+    // the connection goes on: one that can never fit at once, and one that waited its whole frame
+    // time while another connection held the room (its unread answer).
+    void frameWithoutRoomIsRefused_data() {
+        QTest::addColumn<QString>("budgetMb");
+        QTest::addColumn<int>("heldBy"); // characters of the call holding the room; 0: none
+        QTest::addColumn<int>("size");   // characters of the refused call
+        QTest::newRow("larger than the budget") << QStringLiteral("16") << 0 << 5'000'000;
+        QTest::newRow("no room within its frame time") << QStringLiteral("64") << 14'000'000 << 14'000'000;
+    }
+
+    void frameWithoutRoomIsRefused() {
+        QFETCH(QString, budgetMb);
+        QFETCH(int, heldBy);
+        QFETCH(int, size);
+        ServerProcess server(dir.filePath(QStringLiteral("b%1.db").arg(heldBy)),
+                             {QStringLiteral("--memory-budget"), budgetMb, QStringLiteral("--frame-timeout"),
+                              QStringLiteral("3")});
         QVERIFY(server.ready());
+        std::unique_ptr<QTcpSocket> holder;
+        if (heldBy > 0) {
+            // Its answer stays unread, so it keeps its size of the budget while the next frame waits.
+            holder = helloSocket(server.port);
+            QVERIFY(holder);
+            holder->setReadBufferSize(1024);
+            holder->write(echoCall(QString(heldBy, QLatin1Char('h'))));
+            while (holder->bytesToWrite() > 0)
+                QVERIFY(holder->waitForBytesWritten(10000));
+            QVERIFY(holder->waitForReadyRead(20000)); // the answer is on its way
+        }
         auto s = helloSocket(server.port);
         QVERIFY(s);
-        const QByteArray call = echoCall(QString(5'000'000, QLatin1Char('b')));
+        const QByteArray call = echoCall(QString(size, QLatin1Char('b')));
         s->write(call);
         while (s->bytesToWrite() > 0)
-            QVERIFY(s->waitForBytesWritten(10000));
+            QVERIFY(s->waitForBytesWritten(20000));
         const wire::Message refused = wire::decodeMessage(wire::readFrame(*s, 1 << 20, 20000));
         QCOMPARE(refused.op, wire::Op::Error);
         QCOMPARE(refused.message,
