@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -25,11 +26,12 @@
 namespace {
 
 constexpr qint64 kNever = std::numeric_limits<qint64>::max();
-// Frames or stream chunks one connection gets in a row before the others have their turn.
+// Frames, stream chunks or reads one connection gets in a row before the others have their turn.
 constexpr int kTurn = 16;
 // Bytes read ahead of the frame in hand: a small frame and the length of the next.
 constexpr qsizetype kReadAhead = kLargeFrame + 4;
-// Ready connections one worker takes from the epoll set at once.
+// Ready connections one worker takes from the epoll set at once: one, so that a slow handler
+// holds no other connection.
 constexpr int kBatch = 1;
 // Frames put into one send.
 constexpr int kFramesPerSend = 8;
