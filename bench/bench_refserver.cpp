@@ -1,13 +1,17 @@
 // Reference server speed, as ratios against baselines measured in the same run:
-// - small calls per second with 50 connections calling at once (EchoString and a real call,
-//   SepetSayisi), against the floor of a plain blocking-socket echo server written in C (its own
-//   process) driven by the same lean client, with the resident memory before and after the load;
-// - resident memory and threads under 1,000 idle connections;
+// - one small call's round trip (median) against the floor of a plain blocking-socket echo server
+//   written in C (its own process), both driven by the same lean client;
+// - small calls per second with 50 connections calling at once, against the same C echo: the
+//   server in its own process with its default workers and with one worker per client, then in
+//   this process with the project's client (EchoString and a real call, SepetSayisi), with the
+//   resident memory before and after the load;
+// - the server's resident memory and threads under 1,000 idle connections, against none;
 // - the stock search for a common word on a 200,000-item catalogue, timed inside the server
 //   (the handler with its transaction, no network).
 //
 // Default runs take a few seconds per load. A long run shows memory staying flat:
 //   KOLVERA_BENCH_SECONDS=120 build/bench/bench_refserver --benchmark_filter=SmallCalls
+// KOLVERA_BENCH_WORKERS sets the server process's workers (its default otherwise);
 // KOLVERA_BENCH_STOCK sets the catalogue size of the search (default 200000); the catalogue is
 // made once and kept in the temporary folder for later runs.
 #include "app.h"
@@ -27,10 +31,12 @@
 #include <QThread>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -51,13 +57,14 @@ double residentMb() {
     return n == 2 ? double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
 }
 
-// Threads of this process, from /proc.
-int threadCount() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
+// A figure of a process from /proc/<pid>/status ("Threads"; "VmRSS" in KiB); -1 when unknown.
+qint64 statusOf(qint64 pid, const char* key) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("Threads:")) return line.mid(8).trimmed().toInt();
-    return 0;
+        if (line.startsWith(QByteArray(key) + ':'))
+            return line.mid(qsizetype(strlen(key)) + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
 }
 
 // Runs `call` on kClients threads for `seconds`; returns calls per second.
@@ -135,35 +142,59 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
         manager = TServerMethods1Client(c.get()).BuyukGetir(QLatin1String(demo::kManagerIdentity));
     }
     bench::ServerProcess echo; // the C echo floor, in its own process
-    // The reference server in its own process too, for the like-for-like figure.
-    quint16 serverPort = 0;
-    {
+    // The reference server in its own process too, for the like-for-like figures: with its
+    // default workers (or KOLVERA_BENCH_WORKERS), and with one worker per client.
+    auto startServer = [&](const QString& name, const QString& workers) {
         QTcpServer free;
         free.listen(QHostAddress::LocalHost, 0);
-        serverPort = free.serverPort();
-    }
-    bench::ServerProcess serverProcess(dir.filePath(QStringLiteral("process.db")), serverPort,
-                                       {QStringLiteral("--max-per-address"), QStringLiteral("4000"),
-                                        QStringLiteral("--max-connections"), QStringLiteral("4000")});
-    for (int i = 0; i < 100; ++i) {
-        bench::LeanClient probe(serverPort);
-        if (probe.ok() && probe.hello()) break;
-        QThread::msleep(100);
-    }
+        const quint16 p = free.serverPort();
+        free.close();
+        QStringList options{QStringLiteral("--max-per-address"), QStringLiteral("4000"),
+                            QStringLiteral("--max-connections"), QStringLiteral("4000")};
+        if (!workers.isEmpty()) options << QStringLiteral("--workers") << workers;
+        auto server = std::make_unique<bench::ServerProcess>(dir.filePath(name), p, options);
+        for (int i = 0; i < 100; ++i) {
+            bench::LeanClient probe(p);
+            if (probe.ok() && probe.hello()) break;
+            QThread::msleep(100);
+        }
+        return server;
+    };
+    const auto serverProcess =
+        startServer(QStringLiteral("process.db"), qEnvironmentVariable("KOLVERA_BENCH_WORKERS"));
+    const auto manyWorkers = startServer(QStringLiteral("many.db"), QString::number(kClients));
     const QByteArray frame = bench::echoCallFrame();
+    auto leanLoad = [&](quint16 to, bool hello, double secs) {
+        return load(secs, [&, to, hello] {
+            auto s = std::make_shared<bench::LeanClient>(to);
+            if (hello) s->hello();
+            return [s, &frame] { s->call(frame); };
+        });
+    };
 
     for (auto _ : state) {
         const double rssBefore = residentMb();
-        // The same lean client against the C echo and against the server: the server's cost.
-        const double raw = load(seconds, [&] {
-            auto s = std::make_shared<bench::LeanClient>(echo.port);
-            return [s, &frame] { s->call(frame); };
-        });
-        const double leanCalls = load(seconds, [&] {
-            auto s = std::make_shared<bench::LeanClient>(serverPort);
-            s->hello();
-            return [s, &frame] { s->call(frame); };
-        });
+        // One call at a time on one connection: the round trip's median, in interleaved slices so
+        // that a change of machine load touches both alike.
+        std::vector<qint64> floorT, serverT;
+        {
+            bench::LeanClient floorClient(echo.port), serverClient(serverProcess->port);
+            serverClient.hello();
+            for (int slice = 0; slice < 10; ++slice) {
+                auto f = bench::roundTrips(2000, [&] { floorClient.call(frame); });
+                auto l = bench::roundTrips(2000, [&] { serverClient.call(frame); });
+                floorT.insert(floorT.end(), f.begin(), f.end());
+                serverT.insert(serverT.end(), l.begin(), l.end());
+            }
+        }
+        // The same lean client on 50 connections against the C echo and against the server, in
+        // alternating rounds: the server's cost.
+        double raw = 0, leanCalls = 0, leanMany = 0;
+        for (int round = 0; round < 4; ++round) {
+            raw += leanLoad(echo.port, false, seconds / 4) / 4;
+            leanCalls += leanLoad(serverProcess->port, true, seconds / 4) / 4;
+            leanMany += leanLoad(manyWorkers->port, true, seconds / 4) / 4;
+        }
         const double leanInProcess = load(seconds, [&] {
             auto s = std::make_shared<bench::LeanClient>(port);
             s->hello();
@@ -181,11 +212,15 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
             return [c, p, who] { benchmark::DoNotOptimize(p->SepetSayisi(who->Kopya())); };
         });
         const double rssAfter = residentMb();
+        state.counters["c_echo_p50_us"] = bench::p50(floorT);
+        state.counters["small_call_p50_us"] = bench::p50(serverT);
+        state.counters["small_call_p50_vs_c_echo"] = bench::p50(serverT) / bench::p50(floorT); // goal <= 2
         state.counters["c_echo_calls_per_s"] = raw;
         state.counters["EchoString_lean_calls_per_s"] = leanCalls;
         state.counters["EchoString_calls_per_s"] = echoCalls;
         state.counters["SepetSayisi_calls_per_s"] = realCalls;
         state.counters["EchoString_lean_vs_c_echo"] = leanCalls / raw; // goal >= 0.8
+        state.counters["EchoString_lean_50_workers_vs_c_echo"] = leanMany / raw;
         state.counters["EchoString_lean_in_process_vs_c_echo"] = leanInProcess / raw;
         state.counters["EchoString_vs_c_echo"] = echoCalls / raw;
         state.counters["SepetSayisi_vs_c_echo"] = realCalls / raw;
@@ -195,28 +230,45 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallCalls50Connections)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// 1,000 connections that have said hello and stay idle: the server's resident memory and
-// threads before and after (this process holds both the server and the clients).
+// 1,000 connections that have said hello, made one call and stay idle: the resident memory and
+// threads of the server (its own process) before and with them. Goal: both flat.
 void BM_IdleConnections1000(benchmark::State& state) {
     QTemporaryDir dir;
-    const QString db = dir.filePath(QStringLiteral("bench.db"));
-    createDemoDatabase(db, DemoOptions::small());
-    Fixture f(db);
+    quint16 port = 0;
+    {
+        QTcpServer free;
+        free.listen(QHostAddress::LocalHost, 0);
+        port = free.serverPort();
+    }
+    bench::ServerProcess server(dir.filePath(QStringLiteral("idle.db")), port,
+                                {QStringLiteral("--max-per-address"), QStringLiteral("4000"),
+                                 QStringLiteral("--max-connections"), QStringLiteral("4000")});
+    for (int i = 0; i < 100; ++i) {
+        bench::LeanClient probe(port);
+        if (probe.ok() && probe.hello()) break;
+        QThread::msleep(100);
+    }
+    const QByteArray frame = bench::echoCallFrame();
     for (auto _ : state) {
-        const double rssBefore = residentMb();
-        const int threadsBefore = threadCount();
+        QThread::msleep(500); // the probes have gone
+        const double threadsBefore = double(statusOf(server.pid(), "Threads"));
+        const double rssBefore = double(statusOf(server.pid(), "VmRSS")) / 1024.0;
         std::vector<std::unique_ptr<bench::LeanClient>> idle;
         int open = 0;
         for (int i = 0; i < 1000; ++i) {
-            idle.push_back(std::make_unique<bench::LeanClient>(f.server->port()));
-            if (idle.back()->ok() && idle.back()->hello()) ++open;
+            idle.push_back(std::make_unique<bench::LeanClient>(port));
+            if (idle.back()->ok() && idle.back()->hello() && idle.back()->call(frame)) ++open;
         }
         QThread::msleep(1000);
+        const double threadsAfter = double(statusOf(server.pid(), "Threads"));
+        const double rssAfter = double(statusOf(server.pid(), "VmRSS")) / 1024.0;
         state.counters["connections"] = open;
-        state.counters["rss_before_MB"] = rssBefore;
-        state.counters["rss_after_MB"] = residentMb();
-        state.counters["threads_before"] = threadsBefore;
-        state.counters["threads_after"] = threadCount();
+        state.counters["server_threads_at_0"] = threadsBefore;
+        state.counters["server_threads_at_1000"] = threadsAfter;
+        state.counters["server_rss_at_0_MB"] = rssBefore;
+        state.counters["server_rss_at_1000_MB"] = rssAfter;
+        state.counters["threads_1000_vs_0"] = threadsAfter / threadsBefore; // goal 1
+        state.counters["rss_1000_vs_0"] = rssAfter / rssBefore;             // goal about 1
     }
 }
 BENCHMARK(BM_IdleConnections1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
@@ -261,6 +313,12 @@ BENCHMARK(BM_StockSearchCommonWord)->Unit(benchmark::kMillisecond)->UseRealTime(
 } // namespace
 
 int main(int argc, char** argv) {
+    // A thousand idle connections need two thousand descriptors here and a thousand in the server.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
     // The pictures need a GUI application; none is shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

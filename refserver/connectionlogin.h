@@ -1,6 +1,7 @@
 #pragma once
 // Who a connection logged in as: what its hello carried and whether the server accepted it.
-// Lives as long as the connection; only that connection's thread touches it.
+// Lives as long as the connection; one thread at a time touches it (the worker serving the
+// connection at that moment).
 
 #include <QString>
 

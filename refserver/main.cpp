@@ -143,6 +143,11 @@ int main(int argc, char** argv) {
     QCommandLineOption perAddressOpt(QStringLiteral("max-per-address"),
                                      QStringLiteral("Bir adresten aynı anda açık bağlantı sınırı (64)."),
                                      QStringLiteral("sayı"), QStringLiteral("64"));
+    QCommandLineOption workersOpt(
+        QStringLiteral("workers"),
+        QStringLiteral("Şifresiz bağlantılara hizmet eden iş parçacığı sayısı (0: işlemci çekirdeğinin dört "
+                       "katı, en az 16)."),
+        QStringLiteral("sayı"), QStringLiteral("0"));
     QCommandLineOption budgetOpt(
         QStringLiteral("memory-budget"),
         QStringLiteral("Alınan büyük çerçevelerle gönderilen büyük yanıtların birlikte tutabileceği bellek, "
@@ -183,10 +188,10 @@ int main(int argc, char** argv) {
         QStringLiteral("allow-unauthenticated"),
         QStringLiteral("Kimlik bilgisi göndermeyen bağlantılara her metodu aç (eski istemciler için; "
                        "güvensiz, kapalı ağ dışında kullanmayın)."));
-    p.addOptions({portOpt,       bindOpt,    quietOpt, dbOpt,      demoOpt,   stockOpt,
-                  strictOpt,     versionOpt, webOpt,   setupOpt,   bindIdOpt, maxConnOpt,
-                  perAddressOpt, budgetOpt,  helloOpt, frameOpt,   writeOpt,  idleOpt,
-                  passwordOpt,   certOpt,    keyOpt,   webCertOpt, webKeyOpt, openOpt});
+    p.addOptions({portOpt,    bindOpt,   quietOpt, dbOpt,     demoOpt,     stockOpt,      strictOpt,
+                  versionOpt, webOpt,    setupOpt, bindIdOpt, maxConnOpt,  perAddressOpt, budgetOpt,
+                  helloOpt,   frameOpt,  writeOpt, idleOpt,   passwordOpt, certOpt,       keyOpt,
+                  webCertOpt, webKeyOpt, openOpt,  workersOpt});
     p.process(app);
 
     ServerOptions o;
@@ -194,8 +199,8 @@ int main(int argc, char** argv) {
     if (!intOption(p, portOpt, 0, 65535, &port) || !intOption(p, webOpt, 0, 65535, &webPort) ||
         !intOption(p, stockOpt, 1, 5000000, &stock) || !intOption(p, versionOpt, 1, 1000000, &version))
         return 2;
-    int maxConn = 0, perAddress = 0, budget = 0, helloS = 0, frameS = 0, writeS = 0, idleS = 0;
-    if (!intOption(p, maxConnOpt, 1, 100000, &maxConn) ||
+    int maxConn = 0, perAddress = 0, budget = 0, helloS = 0, frameS = 0, writeS = 0, idleS = 0, workers = 0;
+    if (!intOption(p, maxConnOpt, 1, 100000, &maxConn) || !intOption(p, workersOpt, 0, 1024, &workers) ||
         !intOption(p, perAddressOpt, 1, 100000, &perAddress) ||
         !intOption(p, budgetOpt, 1, 1 << 20, &budget) || !intOption(p, helloOpt, 1, 3600, &helloS) ||
         !intOption(p, frameOpt, 1, 86400, &frameS) || !intOption(p, writeOpt, 1, 86400, &writeS) ||
@@ -203,6 +208,7 @@ int main(int argc, char** argv) {
         return 2;
     o.maxConnections = maxConn;
     o.maxConnectionsPerAddress = perAddress;
+    o.workers = workers;
     o.memoryBudget = qint64(budget) * 1024 * 1024;
     o.helloTimeoutMs = helloS * 1000;
     o.frameTimeoutMs = frameS * 1000;

@@ -1,6 +1,7 @@
 #pragma once
-// The reference application server: a TCP listener on its own thread and one blocking
-// session per connection on a pool thread. Usable in-process (tests) and by kolvera-sunucu.
+// The reference application server: a TCP listener on its own thread; plain connections served
+// by a fixed set of worker threads (sessionloop.h), TLS connections each by a blocking session
+// on a pool thread. Usable in-process (tests) and by kolvera-sunucu.
 
 #include "connectionlogin.h"
 #include "dispatcher.h"
@@ -21,6 +22,7 @@
 
 class ListenerThread;
 class QThreadPool;
+class SessionLoop;
 
 struct ServerOptions {
     QHostAddress bind = QHostAddress::LocalHost;
@@ -32,6 +34,8 @@ struct ServerOptions {
     int writeTimeoutMs = 30 * 1000;     // longest wait for an answer to drain
     int maxConnections = 512;
     int maxConnectionsPerAddress = 64;
+    // Threads serving the plain connections; 0: four times the processor cores, at least 16.
+    int workers = 0;
     // What frames being received and answers being sent may hold together, across all
     // connections. A frame over kLargeFrame reserves kFrameCost times its length.
     qint64 memoryBudget = 256ll * 1024 * 1024;
@@ -59,6 +63,8 @@ public:
     // Takes n bytes, waiting until they are free; false when the deadline passes or `stop`
     // is set first.
     bool acquire(qint64 n, QDeadlineTimer deadline, const std::atomic<bool>& stop);
+    // Takes n bytes whether or not they are free: for memory already in use.
+    void charge(qint64 n);
     void release(qint64 n);
 
 private:
@@ -112,15 +118,18 @@ public:
     quint16 port() const { return port_; }
     QString error() const { return error_; }
     ServerContext& context() { return *context_; }
+    // The threads serving plain connections (0 when stopped or serving TLS).
+    int workers() const;
 
 private:
     std::shared_ptr<ServerContext> context_;
     std::unique_ptr<ListenerThread> thread_;
-    std::unique_ptr<QThreadPool> pool_;
+    std::unique_ptr<SessionLoop> loop_; // plain connections
+    std::unique_ptr<QThreadPool> pool_; // TLS connections, a thread each
     quint16 port_ = 0;
     QString error_;
 };
 
-// Serves one accepted connection until it closes (runs on a pool thread). `address` is the
+// Serves one accepted TLS connection until it closes (runs on a pool thread). `address` is the
 // peer address the connection was admitted under; it is given back at the end.
-void serveConnection(qintptr socketDescriptor, std::shared_ptr<ServerContext> context, QString address);
+void serveTlsConnection(qintptr socketDescriptor, std::shared_ptr<ServerContext> context, QString address);

@@ -90,6 +90,15 @@ QByteArray echoCall(const QString& text) {
     return frameOf(wire::encodeMessage(m));
 }
 
+// A connection logged in as the demo manager.
+std::unique_ptr<Connection> manager(const ServerProcess& server) {
+    auto c = server.client();
+    c->params()[QLatin1String(Connection::kIdentity)] = QStringLiteral("DEMO-MUDUR");
+    c->params()[QLatin1String(Connection::kAuthUser)] = QStringLiteral("MUDUR");
+    c->params()[QLatin1String(Connection::kAuthPassword)] = QStringLiteral("1234");
+    return c;
+}
+
 // A socket that has said hello, ready for calls.
 std::unique_ptr<QTcpSocket> helloSocket(quint16 port) {
     auto s = std::make_unique<QTcpSocket>();
@@ -178,18 +187,42 @@ private slots:
         QCOMPARE(proxy.EchoString(QStringLiteral("son")), QStringLiteral("son"));
     }
 
-    // A frame that can never fit the memory budget is read away and refused with a text; the
-    // connection goes on.
-    void frameOverTheBudgetIsRefused() {
-        ServerProcess server(dir.filePath(QStringLiteral("b.db")),
-                             {QStringLiteral("--memory-budget"), QStringLiteral("16")});
+    // A large frame without room in the memory budget is read away and refused with a text, and
+    // the connection goes on: one that can never fit at once, and one that waited its whole frame
+    // time while another connection held the room (its unread answer).
+    void frameWithoutRoomIsRefused_data() {
+        QTest::addColumn<QString>("budgetMb");
+        QTest::addColumn<int>("heldBy"); // characters of the call holding the room; 0: none
+        QTest::addColumn<int>("size");   // characters of the refused call
+        QTest::newRow("larger than the budget") << QStringLiteral("16") << 0 << 5'000'000;
+        QTest::newRow("no room within its frame time") << QStringLiteral("64") << 14'000'000 << 14'000'000;
+    }
+
+    void frameWithoutRoomIsRefused() {
+        QFETCH(QString, budgetMb);
+        QFETCH(int, heldBy);
+        QFETCH(int, size);
+        ServerProcess server(dir.filePath(QStringLiteral("b%1.db").arg(heldBy)),
+                             {QStringLiteral("--memory-budget"), budgetMb, QStringLiteral("--frame-timeout"),
+                              QStringLiteral("3")});
         QVERIFY(server.ready());
+        std::unique_ptr<QTcpSocket> holder;
+        if (heldBy > 0) {
+            // Its answer stays unread, so it keeps its size of the budget while the next frame waits.
+            holder = helloSocket(server.port);
+            QVERIFY(holder);
+            holder->setReadBufferSize(1024);
+            holder->write(echoCall(QString(heldBy, QLatin1Char('h'))));
+            while (holder->bytesToWrite() > 0)
+                QVERIFY(holder->waitForBytesWritten(10000));
+            QVERIFY(holder->waitForReadyRead(20000)); // the answer is on its way
+        }
         auto s = helloSocket(server.port);
         QVERIFY(s);
-        const QByteArray call = echoCall(QString(5'000'000, QLatin1Char('b')));
+        const QByteArray call = echoCall(QString(size, QLatin1Char('b')));
         s->write(call);
         while (s->bytesToWrite() > 0)
-            QVERIFY(s->waitForBytesWritten(10000));
+            QVERIFY(s->waitForBytesWritten(20000));
         const wire::Message refused = wire::decodeMessage(wire::readFrame(*s, 1 << 20, 20000));
         QCOMPARE(refused.op, wire::Op::Error);
         QCOMPARE(refused.message,
@@ -230,6 +263,58 @@ private slots:
         QVERIFY(openSoon(*fifth));
         TServerMethods1Client p(fifth.get());
         QCOMPARE(p.EchoString(QStringLiteral("yer açıldı")), QStringLiteral("yer açıldı"));
+    }
+
+    // Idle connections hold no thread: with 300 logged-in connections open the server runs the
+    // same threads as before them, in about the same memory, and every connection still answers a
+    // call that needs its login.
+    void idleConnectionsHoldNoThread() {
+        ServerProcess server(dir.filePath(QStringLiteral("i.db")),
+                             {QStringLiteral("--demo"), QStringLiteral("--stock"), QStringLiteral("50"),
+                              QStringLiteral("--workers"), QStringLiteral("4"),
+                              QStringLiteral("--max-per-address"), QStringLiteral("400")});
+        QVERIFY(server.ready());
+        auto first = manager(server);
+        first->open();
+        std::unique_ptr<TSonucBilgisi> who =
+            TServerMethods1Client(first.get()).BuyukGetir(QStringLiteral("DEMO-MUDUR"));
+        QVERIFY(who);
+        const int basket = TServerMethods1Client(first.get()).SepetSayisi(who->Kopya());
+        const qint64 threads = server.status("Threads"), rss = server.status("VmRSS");
+
+        std::vector<std::unique_ptr<Connection>> idle;
+        for (int i = 0; i < 300; ++i) {
+            idle.push_back(manager(server));
+            idle.back()->open();
+        }
+        for (auto& c : idle)
+            QCOMPARE(TServerMethods1Client(c.get()).SepetSayisi(who->Kopya()), basket);
+        qInfo("300 idle connections: threads %lld -> %lld, resident memory %lld -> %lld KiB", threads,
+              server.status("Threads"), rss, server.status("VmRSS"));
+        QCOMPARE(server.status("Threads"), threads);
+        QVERIFY2(server.status("VmRSS") - rss < 16 * 1024, "memory grew with the idle connections");
+    }
+
+    // A client that sends its call a byte at a time holds no worker: with one worker, another
+    // client is answered between every two of its bytes, and the slow call is answered once whole.
+    void slowSenderHoldsNoWorker() {
+        ServerProcess server(dir.filePath(QStringLiteral("w.db")),
+                             {QStringLiteral("--workers"), QStringLiteral("1")});
+        QVERIFY(server.ready());
+        auto slow = helloSocket(server.port);
+        QVERIFY(slow);
+        auto other = server.client();
+        other->open();
+        TServerMethods1Client proxy(other.get());
+        const QByteArray frame = echoCall(QStringLiteral("yavaş"));
+        for (qsizetype sent = 0; sent < frame.size(); ++sent) {
+            slow->write(frame.constData() + sent, 1);
+            QVERIFY(slow->waitForBytesWritten(5000));
+            QTest::qWait(100);
+            QCOMPARE(proxy.EchoString(QString::number(sent)), QString::number(sent));
+        }
+        const wire::Message answer = wire::decodeMessage(wire::readFrame(*slow, 1 << 20, 10000));
+        QCOMPARE(answer.result, wire::Value{QStringLiteral("yavaş")});
     }
 
     // A peer that never says hello, and one that sends a frame a byte at a time, are dropped:
