@@ -233,7 +233,9 @@ void PictureMarquee::paintEvent(QPaintEvent*) {
     const double w = cycleLength();
     if (pixmap_.isNull() || w <= 0) return;
     QPainter p(this);
-    // Copies follow each other, so the picture wraps around whatever the widths.
-    for (double x = -offset(); x < width(); x += w)
-        p.drawPixmap(QPointF(x, 0), pixmap_);
+    // Copies follow each other, so the picture wraps around whatever the widths. They are
+    // placed on whole pixels: at a fractional offset the painter rounds each copy on its own
+    // and a column between two copies could be left unpainted.
+    for (double x = -std::floor(offset()); x < width(); x += w)
+        p.drawPixmap(QPointF(std::floor(x), 0), pixmap_);
 }
