@@ -135,18 +135,114 @@ QString ftsPhrase(const QString& word) {
 
 // The items whose folded search key holds every word (each anywhere, blanks included as typed:
 // the words are the search text's blank-separated parts), in list order (highest state first,
-// then by code), at most kMaxRows. When the trigram index finds at most `indexedLimit` items,
-// those are fetched and sorted; with more, the words are common and walking the list order
-// finds the first page sooner. On SQLite words of two letters use the index too (through the
-// trigrams that start with them); on PostgreSQL, and for single letters, they are checked on the
-// walk. Words of three letters or more are looked up in the trigram
-// index (SQLite FTS5, PostgreSQL pg_trgm); the key itself is always checked with LIKE, so the
-// index only narrows the rows, never decides the answer.
+// then by code), at most kMaxRows. Each database's index only narrows the rows to read; the
+// answer is always what the words on the key give.
 struct Select {
     QString text;
     QVariantList values;
 };
 
+// A text array as PostgreSQL reads it: every element quoted.
+QString pgTextArray(const QStringList& items) {
+    QString out = QStringLiteral("{");
+    for (const QString& s : items) {
+        if (out.size() > 1) out += QLatin1Char(',');
+        out += QLatin1Char('"') + QString(s)
+                                      .replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                                      .replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        out += QLatin1Char('"');
+    }
+    return out + QLatin1Char('}');
+}
+
+// PostgreSQL: stok_arama's index holds each key's characters, pairs and triples and the tag of
+// the item's block (consecutive items of the list order; -1 for items written since the last
+// rebuild, whose place is not known). The search first reads the first block and the items out
+// of place; then every match, if there are at most kMaxRows of them; otherwise the words are
+// common and it reads the following blocks until kMaxRows items in place are found: every item
+// of a later block comes after them in the list.
+Select searchStockPostgres(Sql& sql, const QStringList& words, const Select& walk) {
+    if (words.isEmpty()) return walk;
+    QStringList terms;
+    QString checks;
+    QVariantList checkValues;
+    for (const QString& w : words) {
+        const std::u32string chars = w.toStdU32String();
+        if (chars.size() <= 3) {
+            terms << w;
+            continue;
+        }
+        for (size_t i = 0; i + 3 <= chars.size(); ++i)
+            terms << QString::fromStdU32String(chars.substr(i, 3));
+        checks += QStringLiteral(" AND strpos(anahtar, ?) > 0");
+        checkValues << w;
+    }
+    terms.removeDuplicates();
+    sql.exec(QStringLiteral("SELECT set_config('enable_seqscan', 'off', true), "
+                            "set_config('max_parallel_workers_per_gather', '0', true)"))
+        .finish();
+
+    struct Hit {
+        int stokno, durum;
+        QByteArray code;
+    };
+    std::vector<Hit> hits;
+    int inPlace = 0;
+    const QString select = QStringLiteral("SELECT stokno, durum, finishkod, blok FROM stok_arama WHERE "
+                                          "stok_arama_terimler(anahtar, blok) @> CAST(? AS TEXT[])");
+    // The matches among the blocks first..last (and the items out of place with the first).
+    auto readBlocks = [&](int first, int last) {
+        QStringList tags;
+        if (first == 0) tags << QStringLiteral("#BLK-1");
+        for (int b = first; b <= last; ++b)
+            tags << QStringLiteral("#BLK%1").arg(b);
+        QSqlQuery q = sql.exec(
+            select + QStringLiteral(" AND stok_arama_terimler(anahtar, blok) && CAST(? AS TEXT[])") + checks,
+            QVariantList{pgTextArray(terms), pgTextArray(tags)} + checkValues);
+        while (q.next()) {
+            hits.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().toUtf8()});
+            if (q.value(3).toInt() >= 0) ++inPlace;
+        }
+        q.finish();
+    };
+    readBlocks(0, 0);
+    if (inPlace < kMaxRows) {
+        // Every match, unless there are more than a page of them.
+        QSqlQuery q = sql.exec(select + checks + QStringLiteral(" LIMIT %1").arg(kMaxRows + 1),
+                               QVariantList{pgTextArray(terms)} + checkValues);
+        std::vector<Hit> all;
+        while (q.next())
+            all.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().toUtf8()});
+        q.finish();
+        if (all.size() <= size_t(kMaxRows)) {
+            hits = std::move(all);
+        } else {
+            const int lastBlock = sql.scalar(QStringLiteral("SELECT MAX(blok) FROM stok_arama")).toInt();
+            // Twice as many blocks each time, at most eight: a word may be rare at the start of
+            // the list and common further on.
+            for (int first = 1, n = 1; inPlace < kMaxRows && first <= lastBlock;
+                 first += n, n = std::min(n * 2, 8))
+                readBlocks(first, std::min(first + n - 1, lastBlock));
+        }
+    }
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        return a.durum != b.durum ? a.durum > b.durum : a.code < b.code;
+    });
+    QByteArray list("{");
+    for (size_t i = 0; i < hits.size() && i < size_t(kMaxRows); ++i) {
+        if (i > 0) list += ',';
+        list += QByteArray::number(hits[i].stokno);
+    }
+    list += '}';
+    return {kStockSelect +
+                QStringLiteral("WHERE stokno = ANY (CAST(? AS INTEGER[])) ORDER BY durum DESC, finishkod"),
+            {QString::fromLatin1(list)}};
+}
+
+// SQLite: when the trigram index finds at most `indexedLimit` items, those are fetched and
+// sorted; with more, the words are common and walking the list order finds the first page
+// sooner. Words of two letters use the index too (through the trigrams that start with them);
+// single letters are checked on the key with LIKE.
 Select searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
     QString where;
     QVariantList values;
@@ -157,49 +253,7 @@ Select searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
     }
     const QString order = QStringLiteral(" ORDER BY durum DESC, finishkod LIMIT %1").arg(kMaxRows);
     const Select walk{kStockSelect + where + order, values};
-    if (sql.isPostgres()) {
-        // pg_trgm answers LIKE '%word%' through its GIN index for words of three letters or more.
-        QVariantList longValues;
-        QString longWhere;
-        for (const QString& w : words) {
-            if (w.size() < 3) continue;
-            longWhere += longWhere.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" AND ");
-            longWhere += QStringLiteral("arama_anahtari LIKE ? ESCAPE '!'");
-            longValues << rules::likePattern(w);
-        }
-        auto set = [&](const char* setting) {
-            QSqlQuery(sql.db()).exec(QStringLiteral("SET LOCAL %1").arg(QLatin1String(setting)));
-        };
-        // Reading every match and sorting it would take the whole index; the walk along the list
-        // order stops at the first page.
-        set("enable_bitmapscan = off");
-        // One search is one core's work: parallel workers only take the others' cores.
-        set("max_parallel_workers_per_gather = 0");
-        const Select& pgWalk = walk;
-        if (longWhere.isEmpty()) return pgWalk; // the planner may still read the table once for a rare pair
-        // The items the index finds, read once through it: when they are few enough they go on
-        // as a list.
-        set("enable_bitmapscan = on");
-        set("enable_seqscan = off");
-        set("enable_indexscan = off");
-        QSqlQuery ids = sql.exec(
-            QStringLiteral("SELECT stokno FROM stoklar %1 LIMIT %2").arg(longWhere).arg(indexedLimit + 1),
-            longValues);
-        set("enable_indexscan = on");
-        set("enable_bitmapscan = off");
-        QByteArray list("{");
-        int found = 0;
-        while (ids.next()) {
-            if (++found > indexedLimit) break;
-            if (found > 1) list += ',';
-            list += QByteArray::number(ids.value(0).toLongLong());
-        }
-        ids.finish();
-        if (found > indexedLimit) return pgWalk; // common words: the first page lies near the start
-        list += '}';
-        return {kStockSelect + where + QStringLiteral(" AND stokno = ANY (CAST(? AS INTEGER[]))") + order,
-                values + QVariantList{QString::fromLatin1(list)}};
-    }
+    if (sql.isPostgres()) return searchStockPostgres(sql, words, walk);
 
     // SQLite: one FTS5 expression for all the words of two letters or more. A trigram phrase
     // matches exactly where the word is a substring of the key, so only single letters are left
@@ -264,10 +318,7 @@ void stokAraGetir(ServerCall& c, Sql& sql) {
     const Caller who = authenticate(sql, bilgi.get());
     const CustomerRates rates = ratesFor(sql, who, bilgi->CARINO());
     const int limit = appOf(c).db.options().indexedSearchLimit;
-    const Select s = searchStock(sql, rules::searchWords(kod),
-                                 limit > 0          ? limit
-                                 : sql.isPostgres() ? 5000
-                                                    : 20000);
+    const Select s = searchStock(sql, rules::searchWords(kod), limit > 0 ? limit : 20000);
     c.result = stockTable(sql, s.text, s.values, rates).value();
 }
 

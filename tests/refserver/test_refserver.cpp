@@ -522,9 +522,12 @@ private slots:
         });
     }
 
-    // The search through the trigram index gives what the plain rule gives: every folded word
-    // somewhere in the folded key, highest state first, then by code, at most 1000 items. Once
-    // with the index deciding, once with a limit so low that common words walk the list order.
+    // The search through the index gives what the plain rule gives: every folded word somewhere
+    // in the folded key, highest state first, then by code, at most 1000 items, also for items
+    // written after the index was built (moved to the top of the list, a key changed in place, a
+    // new item, a removed one). On SQLite once with the index deciding, once with a limit so low
+    // that common words walk the list order; on PostgreSQL with blocks of 16 items, so that
+    // common words read many blocks.
     void searchMatchesTheRule_data() {
         QTest::addColumn<QString>("text");
         for (const char* t : {"",
@@ -557,7 +560,14 @@ private slots:
                               "ADET",
                               "SET",
                               "BALATA ARKA",
-                              "  çift   boşluk  "})
+                              "  çift   boşluk  ",
+                              "A",
+                              "ON",
+                              "XQ",
+                              "ZZTOP",
+                              "ÖN FREN BALATASI",
+                              "BRE100000",
+                              "FİLTRE ZZ"})
             QTest::newRow(t) << QString::fromUtf8(t);
     }
     void searchMatchesTheRule() {
@@ -566,6 +576,22 @@ private slots:
             DemoOptions o = DemoOptions::small();
             o.stockCount = 2500;
             searchDb = std::make_unique<DatabaseOptions>(demoDatabase(QStringLiteral("search"), o));
+            Database db(*searchDb);
+            db.transaction(Database::Mode::Write, [&](Sql& s) {
+                if (onPostgres) s.exec(QStringLiteral("SELECT stok_arama_yenile(16)"));
+                s.exec(QStringLiteral(
+                    "UPDATE stoklar SET durum = 5, finishkod = 'AAA000001' WHERE stokno = 10002"));
+                s.exec(QStringLiteral("UPDATE stoklar SET arama_anahtari = arama_anahtari || 'ZZTOP ' "
+                                      "WHERE stokno IN (10003, 12000)"));
+                s.exec(QStringLiteral(
+                    "INSERT INTO stoklar SELECT 99999, 'MID000001', barkod, barkodno, oem1, oem2, oem3, "
+                    "oem4, "
+                    "oemno, arama, ureticikodu, adi, digeradi, dpkod, pkod, birim, marka, model, anagrup, "
+                    "altgrup, departman, ozelkod, kdv, listefiyat, kampfiyat, ekiskonto, yeni, kampanya, "
+                    "resim, 3, kalan, alinansiparis, verilensiparis, ' XQ' || arama_anahtari FROM stoklar "
+                    "WHERE stokno = 10004"));
+                s.exec(QStringLiteral("DELETE FROM stoklar WHERE stokno = 10005"));
+            });
         }
         struct Item {
             int stokno, durum;
@@ -596,7 +622,7 @@ private slots:
         for (const Item* it : expected)
             want << it->stokno;
 
-        for (int limit : {20000, 20}) {
+        for (int limit : onPostgres ? QList<int>{0} : QList<int>{20000, 20}) {
             ServerOptions so;
             so.port = 0;
             so.log = false;
