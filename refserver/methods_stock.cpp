@@ -2,6 +2,9 @@
 #include "handlers.h"
 #include "rowreader.h"
 
+#include <algorithm>
+#include <cmath>
+
 using rules::Table;
 
 CustomerRates customerRates(Sql& sql, int carino) {
@@ -158,9 +161,9 @@ QString pgTextArray(const QStringList& items) {
 // PostgreSQL: stok_arama's index holds each key's characters, pairs and triples and the tag of
 // the item's block (consecutive items of the list order; -1 for items written since the last
 // rebuild, whose place is not known). The search first reads the first block and the items out
-// of place; then every match, if there are at most kMaxRows of them; otherwise the words are
-// common and it reads the following blocks until kMaxRows items in place are found: every item
-// of a later block comes after them in the list.
+// of place. When none of the first block matched it reads every match, if there are at most
+// kMaxRows of them. Otherwise the words are common, and it reads the following blocks until
+// kMaxRows items in place are found: every item of a later block comes after them in the list.
 Select searchStockPostgres(Sql& sql, const QStringList& words, const Select& walk) {
     if (words.isEmpty()) return walk;
     QStringList terms;
@@ -206,23 +209,31 @@ Select searchStockPostgres(Sql& sql, const QStringList& words, const Select& wal
         q.finish();
     };
     readBlocks(0, 0);
-    if (inPlace < kMaxRows) {
-        // Every match, unless there are more than a page of them.
+    bool common = inPlace > 0;
+    if (!common && inPlace < kMaxRows) {
+        // None in the first block: every match, unless there are more than a page of them.
         QSqlQuery q = sql.exec(select + checks + QStringLiteral(" LIMIT %1").arg(kMaxRows + 1),
                                QVariantList{pgTextArray(terms)} + checkValues);
         std::vector<Hit> all;
         while (q.next())
             all.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().toUtf8()});
         q.finish();
-        if (all.size() <= size_t(kMaxRows)) {
+        if (all.size() <= size_t(kMaxRows))
             hits = std::move(all);
-        } else {
-            const int lastBlock = sql.scalar(QStringLiteral("SELECT MAX(blok) FROM stok_arama")).toInt();
-            // Twice as many blocks each time, at most eight: a word may be rare at the start of
-            // the list and common further on.
-            for (int first = 1, n = 1; inPlace < kMaxRows && first <= lastBlock;
-                 first += n, n = std::min(n * 2, 8))
-                readBlocks(first, std::min(first + n - 1, lastBlock));
+        else
+            common = true;
+    }
+    if (common && inPlace < kMaxRows) {
+        const int lastBlock = sql.scalar(QStringLiteral("SELECT MAX(blok) FROM stok_arama")).toInt();
+        // As many blocks as the matches so far promise for the rest of the page (a quarter more),
+        // twice as many as read when none matched yet, and at most 16 at once: a word may be
+        // rare at the start of the list and common further on.
+        for (int first = 1; inPlace < kMaxRows && first <= lastBlock;) {
+            const double perBlock = double(inPlace) / first;
+            const int n = perBlock > 0 ? int(std::ceil((kMaxRows - inPlace) / perBlock * 1.25)) : first;
+            const int last = std::min(first + std::clamp(n, 1, 16) - 1, lastBlock);
+            readBlocks(first, last);
+            first = last + 1;
         }
     }
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
