@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
@@ -639,6 +640,35 @@ private slots:
                 got << int(num(t, r, "STOK_STOKNO"));
             QCOMPARE(got, want);
         }
+    }
+
+    // PostgreSQL: a database made before the search table existed gets it at the next start,
+    // filled from the catalogue and kept from then on.
+    void olderDatabaseGetsTheSearchTable() {
+        if (!onPostgres) QSKIP("the search table is PostgreSQL's own");
+        Database db(demoDatabase(QStringLiteral("older")));
+        auto run = [&](const char* statement) {
+            db.transaction(Database::Mode::Write, [&](Sql& s) {
+                QSqlQuery q(s.db());
+                if (!q.exec(QLatin1String(statement))) throw sqlError(q.lastError());
+            });
+        };
+        run("DROP TRIGGER stoklar_arama ON stoklar");
+        run("DROP TABLE stok_arama");
+        QString error;
+        QVERIFY2(db.ensureSchema(&error), qPrintable(error));
+        run("DELETE FROM stoklar WHERE stokno = 10001");
+        run("UPDATE stoklar SET durum = 5, arama_anahtari = ' YENI ' WHERE stokno = 10002");
+        qint64 items = 0, same = 0;
+        db.transaction(Database::Mode::Read, [&](Sql& s) {
+            items = s.scalar(QStringLiteral("SELECT COUNT(*) FROM stoklar")).toLongLong();
+            same = s.scalar(QStringLiteral("SELECT COUNT(*) FROM stoklar t JOIN stok_arama a USING (stokno) "
+                                           "WHERE a.durum = t.durum AND a.finishkod = t.finishkod AND "
+                                           "a.anahtar = t.arama_anahtari"))
+                       .toLongLong();
+            QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM stok_arama")).toLongLong(), items);
+        });
+        QCOMPARE(same, items);
     }
 
     void basketArithmetic() {
