@@ -29,6 +29,7 @@ CREATE INDEX IF NOT EXISTS stok_arama_blok ON stok_arama (blok);
 
 -- The terms of a key in the block `blok`: each character, each pair and each triple without a
 -- blank, and '#BLK' followed by the block number (longer than any term, so never one of them).
+-- The index holds what this gave when its rows were written: a different body needs a rebuild.
 CREATE OR REPLACE FUNCTION stok_arama_terimler(anahtar TEXT, blok INTEGER) RETURNS TEXT[]
 LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
 SELECT ARRAY['#BLK' || blok] || array_agg(a) || array_agg(a || b) FILTER (WHERE b <> ' ')
