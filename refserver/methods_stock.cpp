@@ -2,9 +2,6 @@
 #include "handlers.h"
 #include "rowreader.h"
 
-#include <algorithm>
-#include <cmath>
-
 using rules::Table;
 
 CustomerRates customerRates(Sql& sql, int carino) {
@@ -158,17 +155,12 @@ QString pgTextArray(const QStringList& items) {
     return out + QLatin1Char('}');
 }
 
-// PostgreSQL: stok_arama's index holds each key's characters, pairs and triples and the tag of
-// the item's block (consecutive items of the list order; -1 for items written since the last
-// rebuild, whose place is not known). The search first reads the first block and the items out
-// of place. When none of the first block matched it reads every match, if there are at most
-// kMaxRows of them. Otherwise the words are common, and it reads the following blocks until
-// kMaxRows items in place are found: every item of a later block comes after them in the list.
-Select searchStockPostgres(Sql& sql, const QStringList& words, const Select& walk) {
+// PostgreSQL: stok_arama_bul reads stok_arama's index of each key's characters, pairs and triples
+// block by block along the list order (see schema_postgresql.sql) and gives the numbers of the
+// first page; their rows are then read in list order.
+Select searchStockPostgres(const QStringList& words, const Select& walk) {
     if (words.isEmpty()) return walk;
-    QStringList terms;
-    QString checks;
-    QVariantList checkValues;
+    QStringList terms, longWords;
     for (const QString& w : words) {
         const std::u32string chars = w.toStdU32String();
         if (chars.size() <= 3) {
@@ -177,77 +169,15 @@ Select searchStockPostgres(Sql& sql, const QStringList& words, const Select& wal
         }
         for (size_t i = 0; i + 3 <= chars.size(); ++i)
             terms << QString::fromStdU32String(chars.substr(i, 3));
-        checks += QStringLiteral(" AND strpos(anahtar, ?) > 0");
-        checkValues << w;
+        longWords << w;
     }
     terms.removeDuplicates();
-    sql.exec(QStringLiteral("SELECT set_config('enable_seqscan', 'off', true), "
-                            "set_config('max_parallel_workers_per_gather', '0', true)"))
-        .finish();
-
-    struct Hit {
-        int stokno, durum;
-        QByteArray code;
-    };
-    std::vector<Hit> hits;
-    int inPlace = 0;
-    const QString select = QStringLiteral("SELECT stokno, durum, finishkod, blok FROM stok_arama WHERE "
-                                          "stok_arama_terimler(anahtar, blok) @> CAST(? AS TEXT[])");
-    // The matches among the blocks first..last (and the items out of place with the first).
-    auto readBlocks = [&](int first, int last) {
-        QStringList tags;
-        if (first == 0) tags << QStringLiteral("#BLK-1");
-        for (int b = first; b <= last; ++b)
-            tags << QStringLiteral("#BLK%1").arg(b);
-        QSqlQuery q = sql.exec(
-            select + QStringLiteral(" AND stok_arama_terimler(anahtar, blok) && CAST(? AS TEXT[])") + checks,
-            QVariantList{pgTextArray(terms), pgTextArray(tags)} + checkValues);
-        while (q.next()) {
-            hits.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().toUtf8()});
-            if (q.value(3).toInt() >= 0) ++inPlace;
-        }
-        q.finish();
-    };
-    readBlocks(0, 0);
-    bool common = inPlace > 0;
-    if (!common && inPlace < kMaxRows) {
-        // None in the first block: every match, unless there are more than a page of them.
-        QSqlQuery q = sql.exec(select + checks + QStringLiteral(" LIMIT %1").arg(kMaxRows + 1),
-                               QVariantList{pgTextArray(terms)} + checkValues);
-        std::vector<Hit> all;
-        while (q.next())
-            all.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().toUtf8()});
-        q.finish();
-        if (all.size() <= size_t(kMaxRows))
-            hits = std::move(all);
-        else
-            common = true;
-    }
-    if (common && inPlace < kMaxRows) {
-        const int lastBlock = sql.scalar(QStringLiteral("SELECT MAX(blok) FROM stok_arama")).toInt();
-        // As many blocks as the matches so far promise for the rest of the page (a quarter more),
-        // twice as many as read when none matched yet, and at most 16 at once: a word may be
-        // rare at the start of the list and common further on.
-        for (int first = 1; inPlace < kMaxRows && first <= lastBlock;) {
-            const double perBlock = double(inPlace) / first;
-            const int n = perBlock > 0 ? int(std::ceil((kMaxRows - inPlace) / perBlock * 1.25)) : first;
-            const int last = std::min(first + std::clamp(n, 1, 16) - 1, lastBlock);
-            readBlocks(first, last);
-            first = last + 1;
-        }
-    }
-    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        return a.durum != b.durum ? a.durum > b.durum : a.code < b.code;
-    });
-    QByteArray list("{");
-    for (size_t i = 0; i < hits.size() && i < size_t(kMaxRows); ++i) {
-        if (i > 0) list += ',';
-        list += QByteArray::number(hits[i].stokno);
-    }
-    list += '}';
+    longWords.removeDuplicates();
     return {kStockSelect +
-                QStringLiteral("WHERE stokno = ANY (CAST(? AS INTEGER[])) ORDER BY durum DESC, finishkod"),
-            {QString::fromLatin1(list)}};
+                QStringLiteral("WHERE stokno = ANY (COALESCE((SELECT stok_arama_bul(CAST(? AS TEXT[]), "
+                               "CAST(? AS TEXT[]), %1)), '{}')) ORDER BY durum DESC, finishkod")
+                    .arg(kMaxRows),
+            {pgTextArray(terms), pgTextArray(longWords)}};
 }
 
 // SQLite: when the trigram index finds at most `indexedLimit` items, those are fetched and
@@ -264,7 +194,7 @@ Select searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
     }
     const QString order = QStringLiteral(" ORDER BY durum DESC, finishkod LIMIT %1").arg(kMaxRows);
     const Select walk{kStockSelect + where + order, values};
-    if (sql.isPostgres()) return searchStockPostgres(sql, words, walk);
+    if (sql.isPostgres()) return searchStockPostgres(words, walk);
 
     // SQLite: one FTS5 expression for all the words of two letters or more. A trigram phrase
     // matches exactly where the word is a substring of the key, so only single letters are left

@@ -82,6 +82,74 @@ BEGIN
 END
 $$;
 
+-- The first `sayfa` items in list order whose key holds every word, by number: `terimler` the
+-- terms every one of them holds (the words of up to three characters, the triples of longer
+-- ones), `sozcukler` the longer words, then checked on the key. It reads the first block with
+-- the items out of place (block -1). When none of the first block matched, it reads every match
+-- if there are at most `sayfa` of them. Otherwise the words are common, and it reads the following
+-- blocks, as many as the matches so far promise for the rest of the page (a quarter more; twice
+-- as many as read while none matched; at most 16 at once, as a word may be rare at the start of
+-- the list and common further on), until `sayfa` items in place are found: every item of a later
+-- block comes after them in the list. Only the index is used, and no worker processes.
+CREATE OR REPLACE FUNCTION stok_arama_bul(terimler TEXT[], sozcukler TEXT[], sayfa INTEGER) RETURNS INTEGER[]
+LANGUAGE plpgsql STABLE SET enable_seqscan = off SET max_parallel_workers_per_gather = 0 AS $$
+DECLARE
+    desenler TEXT[] := ARRAY(SELECT '%' || replace(replace(replace(w, '\', '\\'), '%', '\%'), '_', '\_') || '%'
+                             FROM unnest(sozcukler) AS w);
+    nolar INTEGER[];
+    durumlar INTEGER[];
+    kodlar TEXT[];
+    a INTEGER[];
+    b INTEGER[];
+    c TEXT[];
+    k INTEGER;
+    yerinde INTEGER;
+    ilk INTEGER := 1;
+    son INTEGER;
+    enson INTEGER;
+    n INTEGER;
+    etiketler TEXT[];
+BEGIN
+    SELECT array_agg(stokno), array_agg(durum), array_agg(finishkod), COUNT(*) FILTER (WHERE blok >= 0)
+    INTO nolar, durumlar, kodlar, yerinde FROM stok_arama
+    WHERE stok_arama_terimler(anahtar, blok) @> terimler
+      AND stok_arama_terimler(anahtar, blok) && ARRAY['#BLK-1', '#BLK0']
+      AND anahtar LIKE ALL (desenler);
+    IF yerinde = 0 THEN
+        SELECT array_agg(stokno), array_agg(durum), array_agg(finishkod), COUNT(*) INTO a, b, c, k
+        FROM (SELECT stokno, durum, finishkod FROM stok_arama
+              WHERE stok_arama_terimler(anahtar, blok) @> terimler AND anahtar LIKE ALL (desenler)
+              LIMIT sayfa + 1) AS t;
+        IF k <= sayfa THEN
+            nolar := a;
+            durumlar := b;
+            kodlar := c;
+            yerinde := sayfa;
+        ELSE
+            SELECT MAX(blok) INTO enson FROM stok_arama;
+        END IF;
+    ELSIF yerinde < sayfa THEN
+        SELECT MAX(blok) INTO enson FROM stok_arama;
+    END IF;
+    WHILE yerinde < sayfa AND ilk <= enson LOOP
+        n := CASE WHEN yerinde > 0 THEN ceil((sayfa - yerinde) * ilk * 1.25 / yerinde) ELSE ilk END;
+        son := LEAST(ilk + LEAST(GREATEST(n, 1), 16) - 1, enson);
+        etiketler := ARRAY(SELECT '#BLK' || g FROM generate_series(ilk, son) AS g);
+        SELECT array_agg(stokno), array_agg(durum), array_agg(finishkod), COUNT(*) INTO a, b, c, k
+        FROM stok_arama
+        WHERE stok_arama_terimler(anahtar, blok) @> terimler
+          AND stok_arama_terimler(anahtar, blok) && etiketler
+          AND anahtar LIKE ALL (desenler);
+        nolar := nolar || a;
+        durumlar := durumlar || b;
+        kodlar := kodlar || c;
+        yerinde := yerinde + k;
+        ilk := son + 1;
+    END LOOP;
+    RETURN (SELECT (array_agg(s ORDER BY d DESC, f COLLATE "C"))[1:sayfa] FROM unnest(nolar, durumlar, kodlar) AS t(s, d, f));
+END
+$$;
+
 -- Built when missing (a new database, or one made by an older server), and again when many
 -- items are out of place (a catalogue loaded or changed in bulk by other means).
 DO $$
