@@ -568,7 +568,8 @@ private slots:
                               "ZZTOP",
                               "ÖN FREN BALATASI",
                               "BRE100000",
-                              "FİLTRE ZZ"})
+                              "FİLTRE ZZ",
+                              "F%_\\\"LTRE"})
             QTest::newRow(t) << QString::fromUtf8(t);
     }
     void searchMatchesTheRule() {
