@@ -10,7 +10,7 @@
 // PostgreSQL runs in a throwaway cluster in the current folder (synchronous_commit=off, which
 // is what SQLite's WAL with synchronous=NORMAL gives: no flush per commit). Knobs:
 // KOLVERA_BENCH_STOCK (catalogue, 200000), KOLVERA_BENCH_CLIENTS (100), KOLVERA_BENCH_ADDS (100),
-// KOLVERA_BENCH_INDEXED_LIMIT (the search's choice between the index and the walk; 0 = the database's own).
+// KOLVERA_BENCH_INDEXED_LIMIT (SQLite: the search's choice between the index and the walk; 0 = its own).
 // The SQLite catalogue is made once and kept in the temporary folder.
 #include "app.h"
 #include "connectionlogin.h"
