@@ -10,9 +10,10 @@
 // PostgreSQL runs in a throwaway cluster in the current folder (synchronous_commit=off, which
 // is what SQLite's WAL with synchronous=NORMAL gives: no flush per commit). Knobs:
 // KOLVERA_BENCH_STOCK (catalogue, 200000), KOLVERA_BENCH_CLIENTS (100), KOLVERA_BENCH_ADDS (100),
-// KOLVERA_BENCH_INDEXED_LIMIT (the search's choice between the index and the walk; 0 = the database's own).
+// KOLVERA_BENCH_INDEXED_LIMIT (SQLite: the search's choice between the index and the walk; 0 = its own).
 // The SQLite catalogue is made once and kept in the temporary folder.
 #include "app.h"
+#include "connectionlogin.h"
 #include "demo.h"
 #include "pgcluster.h"
 #include "rules.h"
@@ -193,6 +194,7 @@ BENCHMARK(BM_BasketWrites)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime
 struct HandlerCall {
     std::shared_ptr<AppContext> app;
     QByteArray session;
+    ConnectionLogin login; // as on a connection that logged in as the dealer
     explicit HandlerCall(const DatabaseOptions& dbo) {
         ServerOptions so;
         so.port = 0;
@@ -211,6 +213,9 @@ struct HandlerCall {
         b.SetCARINO(1001);
         b.SetBILGISAYARID(QLatin1String(demo::kDealerIdentity));
         session = b.toJson();
+        login.identity = QLatin1String(demo::kDealerIdentity);
+        login.sirano = sirano;
+        login.verified = true;
     }
     // Milliseconds of one call; the answer's rows in `rows`.
     double run(const char* method, std::vector<wire::Value> params, qsizetype* rows = nullptr) {
@@ -219,7 +224,7 @@ struct HandlerCall {
         // Only the fields a call starts with; the rest keep their defaults.
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_GCC("-Wmissing-field-initializers")
-        ServerCall call{.method = *m, .params = std::move(params), .context = app.get()};
+        ServerCall call{.method = *m, .params = std::move(params), .context = app.get(), .login = &login};
         QT_WARNING_POP
         QElapsedTimer t;
         t.start();
@@ -238,8 +243,9 @@ struct HandlerCall {
     }
 };
 
-const char* const kTexts[] = {"",      "F",    "FI",  "FIL", "FILTRE", "YAĞ FİLTRESİ",    "BRE100000", "XQZW",
-                              "BOSCH", "0986", "W 7", "ZZ",  "Q",      "ÖN FREN BALATASI"};
+const char* const kTexts[] = {
+    "",   "A",     "F",    "FI",  "FIL", "FILTRE", "YAĞ FİLTRESİ",    "BRE100000", "XQZW",
+    "XQ", "BOSCH", "0986", "W 7", "ZZ",  "Q",      "ÖN FREN BALATASI"};
 
 DatabaseOptions sqliteCatalogue(int stock) {
     DatabaseOptions dbo;

@@ -271,15 +271,22 @@ QString Database::schemaText() {
 }
 
 QStringList Database::statements(const QString& text) {
-    QStringList lines;
-    for (const QString& l : text.split(QLatin1Char('\n')))
-        if (!l.trimmed().startsWith(QLatin1String("--"))) lines << l;
     QStringList out;
-    for (const QString& st : lines.join(QLatin1Char('\n')).split(QStringLiteral(";\n"))) {
-        QString t = st.trimmed();
+    QString current;
+    bool inBody = false; // inside a $$-quoted function body, whose lines end in ';' too
+    auto finish = [&] {
+        QString t = current.trimmed();
         if (t.endsWith(QLatin1Char(';'))) t.chop(1);
         if (!t.isEmpty()) out << t;
+        current.clear();
+    };
+    for (const QString& l : text.split(QLatin1Char('\n'))) {
+        if (l.trimmed().startsWith(QLatin1String("--"))) continue;
+        current += l + QLatin1Char('\n');
+        if (l.count(QStringLiteral("$$")) % 2 == 1) inBody = !inBody;
+        if (!inBody && l.endsWith(QLatin1Char(';'))) finish();
     }
+    finish();
     return out;
 }
 
@@ -298,7 +305,11 @@ bool Database::ensureSchema(QString* error) {
         transaction(Mode::Write, [&](Sql& sql) {
             // Several processes may start on one new database at once: one creates, the
             // others wait for it and find the tables.
-            if (isPostgres()) execPlain(sql.db(), QStringLiteral("SELECT pg_advisory_xact_lock(7150417)"));
+            if (isPostgres()) {
+                execPlain(sql.db(), QStringLiteral("SELECT pg_advisory_xact_lock(7150417)"));
+                // "already exists, skipping" and the like are no news on every start.
+                execPlain(sql.db(), QStringLiteral("SET LOCAL client_min_messages = warning"));
+            }
             QSqlQuery probe(sql.db());
             const bool exists =
                 isPostgres() ? probe.exec(QStringLiteral("SELECT to_regclass('sayaclar') IS NOT NULL")) &&
@@ -337,6 +348,18 @@ void Database::syncCounters(Sql& sql) {
     execPlain(sql.db(),
               QStringLiteral("SELECT setval(('sayac_' || ad)::regclass, GREATEST(deger, 1), deger > 0) "
                              "FROM sayaclar WHERE to_regclass('sayac_' || ad) IS NOT NULL"));
+}
+
+void Database::loadStock(Sql& sql, const std::function<void()>& load) {
+    if (!isPostgres()) {
+        load();
+        return;
+    }
+    execPlain(sql.db(), QStringLiteral("ALTER TABLE stoklar DISABLE TRIGGER stoklar_arama"));
+    load();
+    sql.finishAll();
+    execPlain(sql.db(), QStringLiteral("ALTER TABLE stoklar ENABLE TRIGGER stoklar_arama"));
+    execPlain(sql.db(), QStringLiteral("SELECT stok_arama_yenile()"));
 }
 
 bool Database::isEmpty() {

@@ -29,9 +29,9 @@ struct DatabaseOptions {
     int port = -1;
     int busyTimeoutMs = 15000;
     int connectTimeoutS = 5; // PostgreSQL: an unreachable server fails the call instead of hanging
-    // The stock search sorts the items the trigram index finds when they are at most this many;
-    // with more, the words are common and it walks the list order instead. 0: the database's own
-    // (20,000 on SQLite, 5,000 on PostgreSQL, where reading a match through the index costs more).
+    // SQLite: the stock search sorts the items the trigram index finds when they are at most
+    // this many; with more, the words are common and it walks the list order instead. 0: 20,000.
+    // (PostgreSQL reads the list order block by block through its index and needs no choice.)
     int indexedSearchLimit = 0;
 
     // What --db names: a postgresql://user:password@host:port/dbname address (host may also be
@@ -128,13 +128,17 @@ public:
 
     // The schema text (schema.sql), statements separated by ";" at the end of a line.
     static QString schemaText();
-    // The statements of a schema text: comments out, one statement per ";" that ends a line.
+    // The statements of a schema text: comments out, one statement per ";" that ends a line
+    // (outside $$-quoted function bodies).
     static QStringList statements(const QString& text);
     // The common schema as this database's dialect reads it, with its own part after it.
     QStringList schemaStatements() const;
     // PostgreSQL: the number series (sequences sayac_<series>) moved up to what the sayaclar
     // table says, after data was loaded with numbers of its own. Nothing on SQLite.
     void syncCounters(Sql& sql);
+    // Runs `load`, which writes the catalogue in bulk, inside the caller's transaction. On
+    // PostgreSQL the search table is then not kept item by item but written anew at the end.
+    void loadStock(Sql& sql, const std::function<void()>& load);
 
 private:
     ThreadConnection* threadConnection();

@@ -871,7 +871,7 @@ private:
 bool fillDemoDatabase(Database& db, const DemoOptions& o, QString* error) {
     try {
         db.transaction(Database::Mode::Write, [&](Sql& sql) {
-            Generator(sql, o).run();
+            db.loadStock(sql, [&] { Generator(sql, o).run(); });
             db.syncCounters(sql);
         });
         // One large transaction leaves a log as big as the data; fold it back into the file.

@@ -135,18 +135,55 @@ QString ftsPhrase(const QString& word) {
 
 // The items whose folded search key holds every word (each anywhere, blanks included as typed:
 // the words are the search text's blank-separated parts), in list order (highest state first,
-// then by code), at most kMaxRows. When the trigram index finds at most `indexedLimit` items,
-// those are fetched and sorted; with more, the words are common and walking the list order
-// finds the first page sooner. On SQLite words of two letters use the index too (through the
-// trigrams that start with them); on PostgreSQL, and for single letters, they are checked on the
-// walk. Words of three letters or more are looked up in the trigram
-// index (SQLite FTS5, PostgreSQL pg_trgm); the key itself is always checked with LIKE, so the
-// index only narrows the rows, never decides the answer.
+// then by code), at most kMaxRows. Each database's index only narrows the rows to read; the
+// answer is always what the words on the key give.
 struct Select {
     QString text;
     QVariantList values;
 };
 
+// A text array as PostgreSQL reads it: every element quoted.
+QString pgTextArray(const QStringList& items) {
+    QString out = QStringLiteral("{");
+    for (const QString& s : items) {
+        if (out.size() > 1) out += QLatin1Char(',');
+        out += QLatin1Char('"') + QString(s)
+                                      .replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+                                      .replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        out += QLatin1Char('"');
+    }
+    return out + QLatin1Char('}');
+}
+
+// PostgreSQL: stok_arama_bul reads stok_arama's index of each key's characters, pairs and triples
+// block by block along the list order (see schema_postgresql.sql) and gives the numbers of the
+// first page; their rows are then read in list order.
+Select searchStockPostgres(const QStringList& words, const Select& walk) {
+    if (words.isEmpty()) return walk;
+    QStringList terms, longWords;
+    for (const QString& w : words) {
+        const std::u32string chars = w.toStdU32String();
+        if (chars.size() <= 3) {
+            terms << w;
+            continue;
+        }
+        for (size_t i = 0; i + 3 <= chars.size(); ++i)
+            terms << QString::fromStdU32String(chars.substr(i, 3));
+        longWords << w;
+    }
+    terms.removeDuplicates();
+    longWords.removeDuplicates();
+    return {kStockSelect +
+                QStringLiteral("WHERE stokno = ANY (COALESCE((SELECT stok_arama_bul(CAST(? AS TEXT[]), "
+                               "CAST(? AS TEXT[]), %1)), '{}')) ORDER BY durum DESC, finishkod")
+                    .arg(kMaxRows),
+            {pgTextArray(terms), pgTextArray(longWords)}};
+}
+
+// SQLite: when the trigram index finds at most `indexedLimit` items, those are fetched and
+// sorted; with more, the words are common and walking the list order finds the first page
+// sooner. Words of two letters use the index too (through the trigrams that start with them);
+// single letters are checked on the key with LIKE.
 Select searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
     QString where;
     QVariantList values;
@@ -157,49 +194,7 @@ Select searchStock(Sql& sql, const QStringList& words, int indexedLimit) {
     }
     const QString order = QStringLiteral(" ORDER BY durum DESC, finishkod LIMIT %1").arg(kMaxRows);
     const Select walk{kStockSelect + where + order, values};
-    if (sql.isPostgres()) {
-        // pg_trgm answers LIKE '%word%' through its GIN index for words of three letters or more.
-        QVariantList longValues;
-        QString longWhere;
-        for (const QString& w : words) {
-            if (w.size() < 3) continue;
-            longWhere += longWhere.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" AND ");
-            longWhere += QStringLiteral("arama_anahtari LIKE ? ESCAPE '!'");
-            longValues << rules::likePattern(w);
-        }
-        auto set = [&](const char* setting) {
-            QSqlQuery(sql.db()).exec(QStringLiteral("SET LOCAL %1").arg(QLatin1String(setting)));
-        };
-        // Reading every match and sorting it would take the whole index; the walk along the list
-        // order stops at the first page.
-        set("enable_bitmapscan = off");
-        // One search is one core's work: parallel workers only take the others' cores.
-        set("max_parallel_workers_per_gather = 0");
-        const Select& pgWalk = walk;
-        if (longWhere.isEmpty()) return pgWalk; // the planner may still read the table once for a rare pair
-        // The items the index finds, read once through it: when they are few enough they go on
-        // as a list.
-        set("enable_bitmapscan = on");
-        set("enable_seqscan = off");
-        set("enable_indexscan = off");
-        QSqlQuery ids = sql.exec(
-            QStringLiteral("SELECT stokno FROM stoklar %1 LIMIT %2").arg(longWhere).arg(indexedLimit + 1),
-            longValues);
-        set("enable_indexscan = on");
-        set("enable_bitmapscan = off");
-        QByteArray list("{");
-        int found = 0;
-        while (ids.next()) {
-            if (++found > indexedLimit) break;
-            if (found > 1) list += ',';
-            list += QByteArray::number(ids.value(0).toLongLong());
-        }
-        ids.finish();
-        if (found > indexedLimit) return pgWalk; // common words: the first page lies near the start
-        list += '}';
-        return {kStockSelect + where + QStringLiteral(" AND stokno = ANY (CAST(? AS INTEGER[]))") + order,
-                values + QVariantList{QString::fromLatin1(list)}};
-    }
+    if (sql.isPostgres()) return searchStockPostgres(words, walk);
 
     // SQLite: one FTS5 expression for all the words of two letters or more. A trigram phrase
     // matches exactly where the word is a substring of the key, so only single letters are left
@@ -264,10 +259,7 @@ void stokAraGetir(ServerCall& c, Sql& sql) {
     const Caller who = authenticate(sql, bilgi.get());
     const CustomerRates rates = ratesFor(sql, who, bilgi->CARINO());
     const int limit = appOf(c).db.options().indexedSearchLimit;
-    const Select s = searchStock(sql, rules::searchWords(kod),
-                                 limit > 0          ? limit
-                                 : sql.isPostgres() ? 5000
-                                                    : 20000);
+    const Select s = searchStock(sql, rules::searchWords(kod), limit > 0 ? limit : 20000);
     c.result = stockTable(sql, s.text, s.values, rates).value();
 }
 

@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
@@ -522,9 +523,12 @@ private slots:
         });
     }
 
-    // The search through the trigram index gives what the plain rule gives: every folded word
-    // somewhere in the folded key, highest state first, then by code, at most 1000 items. Once
-    // with the index deciding, once with a limit so low that common words walk the list order.
+    // The search through the index gives what the plain rule gives: every folded word somewhere
+    // in the folded key, highest state first, then by code, at most 1000 items, also for items
+    // written after the index was built (moved to the top of the list, a key changed in place, a
+    // new item, a removed one). On SQLite once with the index deciding, once with a limit so low
+    // that common words walk the list order; on PostgreSQL with blocks of 16 items, so that
+    // common words read many blocks.
     void searchMatchesTheRule_data() {
         QTest::addColumn<QString>("text");
         for (const char* t : {"",
@@ -557,7 +561,15 @@ private slots:
                               "ADET",
                               "SET",
                               "BALATA ARKA",
-                              "  çift   boşluk  "})
+                              "  çift   boşluk  ",
+                              "A",
+                              "ON",
+                              "XQ",
+                              "ZZTOP",
+                              "ÖN FREN BALATASI",
+                              "BRE100000",
+                              "FİLTRE ZZ",
+                              "F%_\\\"LTRE"})
             QTest::newRow(t) << QString::fromUtf8(t);
     }
     void searchMatchesTheRule() {
@@ -566,6 +578,22 @@ private slots:
             DemoOptions o = DemoOptions::small();
             o.stockCount = 2500;
             searchDb = std::make_unique<DatabaseOptions>(demoDatabase(QStringLiteral("search"), o));
+            Database db(*searchDb);
+            db.transaction(Database::Mode::Write, [&](Sql& s) {
+                if (onPostgres) s.exec(QStringLiteral("SELECT stok_arama_yenile(16)"));
+                s.exec(QStringLiteral(
+                    "UPDATE stoklar SET durum = 5, finishkod = 'AAA000001' WHERE stokno = 10002"));
+                s.exec(QStringLiteral("UPDATE stoklar SET arama_anahtari = arama_anahtari || 'ZZTOP ' "
+                                      "WHERE stokno IN (10003, 12000)"));
+                s.exec(QStringLiteral(
+                    "INSERT INTO stoklar SELECT 99999, 'MID000001', barkod, barkodno, oem1, oem2, oem3, "
+                    "oem4, "
+                    "oemno, arama, ureticikodu, adi, digeradi, dpkod, pkod, birim, marka, model, anagrup, "
+                    "altgrup, departman, ozelkod, kdv, listefiyat, kampfiyat, ekiskonto, yeni, kampanya, "
+                    "resim, 3, kalan, alinansiparis, verilensiparis, ' XQ' || arama_anahtari FROM stoklar "
+                    "WHERE stokno = 10004"));
+                s.exec(QStringLiteral("DELETE FROM stoklar WHERE stokno = 10005"));
+            });
         }
         struct Item {
             int stokno, durum;
@@ -596,7 +624,7 @@ private slots:
         for (const Item* it : expected)
             want << it->stokno;
 
-        for (int limit : {20000, 20}) {
+        for (int limit : onPostgres ? QList<int>{0} : QList<int>{20000, 20}) {
             ServerOptions so;
             so.port = 0;
             so.log = false;
@@ -613,6 +641,35 @@ private slots:
                 got << int(num(t, r, "STOK_STOKNO"));
             QCOMPARE(got, want);
         }
+    }
+
+    // PostgreSQL: a database made before the search table existed gets it at the next start,
+    // filled from the catalogue and kept from then on.
+    void olderDatabaseGetsTheSearchTable() {
+        if (!onPostgres) QSKIP("the search table is PostgreSQL's own");
+        Database db(demoDatabase(QStringLiteral("older")));
+        auto run = [&](const char* statement) {
+            db.transaction(Database::Mode::Write, [&](Sql& s) {
+                QSqlQuery q(s.db());
+                if (!q.exec(QLatin1String(statement))) throw sqlError(q.lastError());
+            });
+        };
+        run("DROP TRIGGER stoklar_arama ON stoklar");
+        run("DROP TABLE stok_arama");
+        QString error;
+        QVERIFY2(db.ensureSchema(&error), qPrintable(error));
+        run("DELETE FROM stoklar WHERE stokno = 10001");
+        run("UPDATE stoklar SET durum = 5, arama_anahtari = ' YENI ' WHERE stokno = 10002");
+        qint64 items = 0, same = 0;
+        db.transaction(Database::Mode::Read, [&](Sql& s) {
+            items = s.scalar(QStringLiteral("SELECT COUNT(*) FROM stoklar")).toLongLong();
+            same = s.scalar(QStringLiteral("SELECT COUNT(*) FROM stoklar t JOIN stok_arama a USING (stokno) "
+                                           "WHERE a.durum = t.durum AND a.finishkod = t.finishkod AND "
+                                           "a.anahtar = t.arama_anahtari"))
+                       .toLongLong();
+            QCOMPARE(s.scalar(QStringLiteral("SELECT COUNT(*) FROM stok_arama")).toLongLong(), items);
+        });
+        QCOMPARE(same, items);
     }
 
     void basketArithmetic() {
