@@ -3,6 +3,7 @@
 #include "baglantikapanisi.h"
 #include "bakiyedialoglari.h"
 #include "hesaplar.h"
+#include "siparisnotlari.h"
 
 #include "common/excelkaydet.h"
 #include "common/simgeler.h"
@@ -186,23 +187,7 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget* parent)
     }
     mesajiniz_ = new QPlainTextEdit(bilgiKutusu);
     alaninNotu_ = new QPlainTextEdit(bilgiKutusu);
-    // The memos stay low: the lines above them get the height.
-    for (QPlainTextEdit* m : {mesajiniz_, alaninNotu_})
-        m->setMaximumHeight(110);
-    auto* mesajBasligi = new QLabel(QStringLiteral("Mesajınız:"), bilgiKutusu);
-    auto* notBasligi = new QLabel(QStringLiteral("Siparişi Alanın Notu:"), bilgiKutusu);
-    mesajBasligi->setBuddy(mesajiniz_);
-    notBasligi->setBuddy(alaninNotu_);
-    // Tab goes on to the next control: the notes need no tab characters.
-    for (QPlainTextEdit* m : {mesajiniz_, alaninNotu_})
-        m->setTabChangesFocus(true);
-    bg->addWidget(mesajBasligi, 0, 2);
-    bg->addWidget(mesajiniz_, 1, 2, 4, 1);
-    bg->addWidget(notBasligi, 0, 3);
-    bg->addWidget(alaninNotu_, 1, 3, 4, 1);
-    bg->setColumnStretch(1, 1);
-    bg->setColumnStretch(2, 2);
-    bg->setColumnStretch(3, 2);
+    SiparisNotlariniYerlestir(bg, bilgiKutusu, mesajiniz_, alaninNotu_);
     alt->addWidget(bilgiKutusu, 3);
 
     auto* tutarKutusu = new QGroupBox(QStringLiteral("Tutar"), this);

@@ -2,6 +2,7 @@
 
 #include "hesaplar.h"
 #include "pencereboyu.h"
+#include "siparisnotlari.h"
 
 #include "common/excelkaydet.h"
 #include "common/utils.h"
@@ -138,23 +139,7 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget* parent)
     mesajiniz_->setObjectName(QStringLiteral("mesajiniz"));
     alaninNotu_ = new QPlainTextEdit(bilgi);
     alaninNotu_->setObjectName(QStringLiteral("alaninnotu"));
-    // The memos stay low: the lines above them get the height.
-    for (QPlainTextEdit* m : {mesajiniz_, alaninNotu_})
-        m->setMaximumHeight(110);
-    auto* mesajBasligi = new QLabel(QStringLiteral("Mesajınız:"), bilgi);
-    auto* notBasligi = new QLabel(QStringLiteral("Siparişi Alanın Notu:"), bilgi);
-    mesajBasligi->setBuddy(mesajiniz_);
-    notBasligi->setBuddy(alaninNotu_);
-    // Tab goes on to the next control: the notes need no tab characters.
-    for (QPlainTextEdit* m : {mesajiniz_, alaninNotu_})
-        m->setTabChangesFocus(true);
-    bg->addWidget(mesajBasligi, 0, 2);
-    bg->addWidget(mesajiniz_, 1, 2, 4, 1);
-    bg->addWidget(notBasligi, 0, 3);
-    bg->addWidget(alaninNotu_, 1, 3, 4, 1);
-    bg->setColumnStretch(1, 1);
-    bg->setColumnStretch(2, 2);
-    bg->setColumnStretch(3, 2);
+    SiparisNotlariniYerlestir(bg, bilgi, mesajiniz_, alaninNotu_);
     alt->addWidget(bilgi, 3);
 
     // "Tutar": the totals.
