@@ -51,6 +51,9 @@ std::unique_ptr<Connection> connectTo(quint16 port,
     c->params()[QLatin1String(Connection::kPort)] = QString::number(port);
     setLogin(*c, identity, user.isEmpty() ? demoUser(identity) : user, password);
     c->setReadTimeout(30000);
+    // The hello's answer waits for the server's slow password hash: on a machine busy with other
+    // builds that can take longer than a client's usual connect time-out.
+    c->setConnectTimeout(30000);
     c->open();
     return c;
 }
