@@ -7,6 +7,7 @@
 #include "common/utils.h"
 #include "platform/grid/gridview.h"
 #include "platform/widgets/busyanimation.h"
+#include "server/arkadatablo.h"
 #include "server/async.h"
 #include "server/connection.h"
 #include "server/proxy.h"
@@ -90,18 +91,11 @@ void CariEkstreSekmesi::Gosterildi() {
     cxGridDBTableView4_->detach();
     cxGridDBTableView4_->beginUpdate();
 
-    struct Durum {
-        bool hata = false;
-        wire::TablePtr tablo;
-    };
-    auto durum = std::make_shared<Durum>();
     std::shared_ptr<Connection> klon = ana().bagc().clone();
     const qint32 carino = ana().sbilgi().CARINO();
-    Async([durum, klon, carino] {
-        durum->hata = CariEkstreAl(*klon, carino, durum->tablo);
-    }).Await([self = QPointer<CariEkstreSekmesi>(this), durum] {
-        if (self) self->YuklemeBitti(durum->hata, std::move(durum->tablo));
-    });
+    ArkadaTabloAl<CariEkstreSekmesi>(
+        this, [klon, carino](wire::TablePtr& tablo) { return CariEkstreAl(*klon, carino, tablo); },
+        &CariEkstreSekmesi::YuklemeBitti);
 }
 
 bool CariEkstreSekmesi::CariEkstreAl(Connection& klon, qint32 carino, wire::TablePtr& tablo) {

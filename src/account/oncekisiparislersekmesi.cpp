@@ -8,6 +8,7 @@
 #include "common/utils.h"
 #include "platform/grid/gridview.h"
 #include "platform/widgets/busyanimation.h"
+#include "server/arkadatablo.h"
 #include "server/async.h"
 #include "server/connection.h"
 #include "server/proxy.h"
@@ -101,18 +102,11 @@ void OncekiSiparislerSekmesi::Gosterildi() {
     cxGridDBTableView2_->detach();
     cxGridDBTableView2_->beginUpdate();
 
-    struct Durum {
-        bool hata = false;
-        wire::TablePtr tablo;
-    };
-    auto durum = std::make_shared<Durum>();
     std::shared_ptr<Connection> klon = ana().bagc().clone();
     const qint32 carino = ana().sbilgi().CARINO();
-    Async([durum, klon, carino] {
-        durum->hata = OncekiSiparisleriAl(*klon, carino, durum->tablo);
-    }).Await([self = QPointer<OncekiSiparislerSekmesi>(this), durum] {
-        if (self) self->YuklemeBitti(durum->hata, std::move(durum->tablo));
-    });
+    ArkadaTabloAl<OncekiSiparislerSekmesi>(
+        this, [klon, carino](wire::TablePtr& tablo) { return OncekiSiparisleriAl(*klon, carino, tablo); },
+        &OncekiSiparislerSekmesi::YuklemeBitti);
 }
 
 bool OncekiSiparislerSekmesi::OncekiSiparisleriAl(Connection& klon, qint32 carino, wire::TablePtr& tablo) {

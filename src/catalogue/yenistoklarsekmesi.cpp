@@ -5,6 +5,7 @@
 #include "common/utils.h"
 #include "platform/grid/gridview.h"
 #include "platform/widgets/busyanimation.h"
+#include "server/arkadatablo.h"
 #include "server/async.h"
 #include "server/connection.h"
 #include "server/proxy.h"
@@ -54,20 +55,16 @@ void UrunListesiSekmesi::YuklemeBaslat() {
     grid_->detach();
     grid_->beginUpdate();
 
-    struct Durum {
-        bool hata = false;
-        wire::TablePtr tablo;
-    };
-    auto durum = std::make_shared<Durum>();
     std::shared_ptr<Connection> klon = ana().bagc().clone();
     const qint32 carino = ana().sbilgi().CARINO();
     const qint32 tip = ana().sbilgi().MusteriTipi();
     // The table is decoded on the worker; the dataset takes it on the user-interface thread.
-    Async([durum, klon, carino, tip, yukleyici = yukleyici_] {
-        durum->hata = yukleyici(*klon, carino, tip, durum->tablo);
-    }).Await([self = QPointer<UrunListesiSekmesi>(this), durum] {
-        if (self) self->YuklemeBitti(durum->hata, std::move(durum->tablo));
-    });
+    ArkadaTabloAl<UrunListesiSekmesi>(
+        this,
+        [klon, carino, tip, yukleyici = yukleyici_](wire::TablePtr& tablo) {
+            return yukleyici(*klon, carino, tip, tablo);
+        },
+        &UrunListesiSekmesi::YuklemeBitti);
 }
 
 void UrunListesiSekmesi::YuklemeBitti(bool hata, wire::TablePtr tablo) {

@@ -4,6 +4,7 @@
 #include "platform/grid/gridview.h"
 #include "platform/os/os.h"
 #include "platform/widgets/busyanimation.h"
+#include "server/arkadatablo.h"
 #include "server/async.h"
 #include "server/connection.h"
 #include "server/proxy.h"
@@ -190,17 +191,10 @@ void DosyalarSekmesi::Gosterildi() {
     cxgriddosyalar_->detach();
     cxgriddosyalar_->beginUpdate();
 
-    struct Durum {
-        bool hata = false;
-        wire::TablePtr tablo;
-    };
-    auto durum = std::make_shared<Durum>();
     std::shared_ptr<Connection> klon = ana().bagc().clone();
-    Async([durum, klon] {
-        durum->hata = DosyaListesiAl(*klon, durum->tablo);
-    }).Await([self = QPointer<DosyalarSekmesi>(this), durum] {
-        if (self) self->YuklemeBitti(durum->hata, std::move(durum->tablo));
-    });
+    ArkadaTabloAl<DosyalarSekmesi>(
+        this, [klon](wire::TablePtr& tablo) { return DosyaListesiAl(*klon, tablo); },
+        &DosyalarSekmesi::YuklemeBitti);
 }
 
 bool DosyalarSekmesi::DosyaListesiAl(Connection& klon, wire::TablePtr& tablo) {
