@@ -2,6 +2,7 @@
 
 #include "baglantikapanisi.h"
 #include "bakiyedialoglari.h"
+#include "excelvekapat.h"
 #include "hesaplar.h"
 #include "siparisnotlari.h"
 
@@ -207,21 +208,11 @@ Tbakiyesiparisler::Tbakiyesiparisler(QWidget* parent)
     alt->addWidget(tutarKutusu, 1);
 
     auto* dugmeler = new QVBoxLayout;
-    auto* excel = new QPushButton(QStringLiteral("Excel Kaydet"), this);
-    excel->setObjectName(QStringLiteral("Button2"));
-    kapat_ = new QPushButton(QStringLiteral("Kapat"), this);
-    kapat_->setObjectName(QStringLiteral("Button1"));
-    for (auto* b : {excel, kapat_}) {
-        b->setMinimumSize(130, 40);
-        dugmeler->addWidget(b);
-    }
-    DugmeYollari(*this, kapat_);
+    kapat_ = ExcelVeKapat(*this, dugmeler, QStringLiteral("Button1"), [this] { Button2Click(); });
     dugmeler->addStretch(1);
     alt->addLayout(dugmeler);
     dikey->addLayout(alt);
 
-    connect(kapat_, &QPushButton::clicked, this, &QDialog::close);
-    connect(excel, &QPushButton::clicked, this, [this] { guvenli([this] { Button2Click(); }); });
     ToplamHesapla();
     DipBilgiYaz();
 }

@@ -1,6 +1,7 @@
 #include "faturaayrinti.h"
 
 #include "baglantikapanisi.h"
+#include "excelvekapat.h"
 #include "pencereboyu.h"
 
 #include "common/excelkaydet.h"
@@ -181,27 +182,10 @@ Tayrinti_fatura::Tayrinti_fatura(QWidget* parent)
     alt->addWidget(tutar, 1);
 
     auto* dugmeler = new QVBoxLayout;
-    auto* excel = new QPushButton(QStringLiteral("Excel Kaydet"), this);
-    excel->setObjectName(QStringLiteral("Button2"));
-    auto* kapat = new QPushButton(QStringLiteral("Kapat"), this);
-    kapat->setObjectName(QStringLiteral("Kapat"));
-    for (auto* b : {excel, kapat}) {
-        b->setMinimumSize(130, 40);
-        dugmeler->addWidget(b);
-    }
-    DugmeYollari(*this, kapat);
+    ExcelVeKapat(*this, dugmeler, QStringLiteral("Kapat"), [this] { Button2Click(); });
     dugmeler->addStretch(1);
     alt->addLayout(dugmeler);
     dikey->addLayout(alt);
-
-    connect(kapat, &QPushButton::clicked, this, &QDialog::close);
-    connect(excel, &QPushButton::clicked, this, [this] {
-        try {
-            Button2Click();
-        } catch (...) {
-            showDefaultError(std::current_exception());
-        }
-    });
 }
 
 Tayrinti_fatura::~Tayrinti_fatura() = default;

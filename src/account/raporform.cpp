@@ -142,13 +142,7 @@ Traporform::Traporform(QWidget* parent)
     setTabOrder(goster, sayfalar_);
     dikey->addWidget(sayfalar_, 1);
 
-    connect(goster, &QPushButton::clicked, this, [this] {
-        try {
-            Button1Click();
-        } catch (...) {
-            showDefaultError(std::current_exception());
-        }
-    });
+    connect(goster, &QPushButton::clicked, this, [this] { guvenli([this] { Button1Click(); }); });
     // The sold-stock chart follows the grid's filters.
     connect(stokGrid_->model(), &GridModel::filtersChanged, this, &Traporform::stokGrafigiCiz);
 }

@@ -1,5 +1,6 @@
 #include "siparisayrinti.h"
 
+#include "excelvekapat.h"
 #include "hesaplar.h"
 #include "pencereboyu.h"
 #include "siparisnotlari.h"
@@ -167,27 +168,10 @@ Tayrinti_siparis::Tayrinti_siparis(QWidget* parent)
     alt->addWidget(tutar, 1);
 
     auto* dugmeler = new QVBoxLayout;
-    auto* excel = new QPushButton(QStringLiteral("Excel Kaydet"), this);
-    excel->setObjectName(QStringLiteral("Button2"));
-    auto* kapat = new QPushButton(QStringLiteral("Kapat"), this);
-    kapat->setObjectName(QStringLiteral("Button1"));
-    for (auto* b : {excel, kapat}) {
-        b->setMinimumSize(130, 40);
-        dugmeler->addWidget(b);
-    }
-    DugmeYollari(*this, kapat);
+    ExcelVeKapat(*this, dugmeler, QStringLiteral("Button1"), [this] { Button2Click(); });
     dugmeler->addStretch(1);
     alt->addLayout(dugmeler);
     dikey->addLayout(alt);
-
-    connect(kapat, &QPushButton::clicked, this, &QDialog::close);
-    connect(excel, &QPushButton::clicked, this, [this] {
-        try {
-            Button2Click();
-        } catch (...) {
-            showDefaultError(std::current_exception());
-        }
-    });
 }
 
 Tayrinti_siparis::~Tayrinti_siparis() = default;

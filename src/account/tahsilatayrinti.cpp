@@ -79,18 +79,9 @@ Tayrinti_tahsilat::Tayrinti_tahsilat(QWidget* parent)
     DugmeYollari(*this, kapat);
     dikey->addLayout(dugmeler);
 
-    auto guvenli = [](auto f) {
-        return [f] {
-            try {
-                f();
-            } catch (...) {
-                showDefaultError(std::current_exception());
-            }
-        };
-    };
     connect(kapat, &QPushButton::clicked, this, &QDialog::close);
-    connect(excel, &QPushButton::clicked, this, guvenli([this] { Button2Click(); }));
-    connect(belgeyaz_, &QPushButton::clicked, this, guvenli([this] { belgeyazClick(); }));
+    connect(excel, &QPushButton::clicked, this, [this] { guvenli([this] { Button2Click(); }); });
+    connect(belgeyaz_, &QPushButton::clicked, this, [this] { guvenli([this] { belgeyazClick(); }); });
 }
 
 Tayrinti_tahsilat::~Tayrinti_tahsilat() = default;

@@ -2,6 +2,7 @@
 
 #include "baglantikapanisi.h"
 #include "bakiyesiparisler.h"
+#include "excelvekapat.h"
 
 #include "common/anapencere.h"
 #include "common/excelkaydet.h"
@@ -57,24 +58,8 @@ Ttumsiparisler::Ttumsiparisler(QWidget* parent)
 
     auto* dugmeler = new QHBoxLayout;
     dugmeler->addStretch(1);
-    auto* excel = new QPushButton(QStringLiteral("Excel Kaydet"), this);
-    excel->setObjectName(QStringLiteral("Button2"));
-    auto* kapat = new QPushButton(QStringLiteral("Kapat"), this);
-    kapat->setObjectName(QStringLiteral("Button1"));
-    for (auto* b : {excel, kapat}) {
-        b->setMinimumSize(130, 40);
-        dugmeler->addWidget(b);
-    }
-    DugmeYollari(*this, kapat);
+    ExcelVeKapat(*this, dugmeler, QStringLiteral("Button1"), [this] { Button2Click(); });
     dikey->addLayout(dugmeler);
-    connect(kapat, &QPushButton::clicked, this, &QDialog::close);
-    connect(excel, &QPushButton::clicked, this, [this] {
-        try {
-            Button2Click();
-        } catch (...) {
-            showDefaultError(std::current_exception());
-        }
-    });
 }
 
 Ttumsiparisler::~Ttumsiparisler() = default;

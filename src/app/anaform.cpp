@@ -389,13 +389,7 @@ QWidget* TForm1::ustBilgiKur() {
         }
         f->exec();
     });
-    connect(raporlar_, &QAction::triggered, this, [this] {
-        try {
-            R1Click();
-        } catch (...) {
-            showDefaultError(std::current_exception());
-        }
-    });
+    connect(raporlar_, &QAction::triggered, this, [this] { guvenli([this] { R1Click(); }); });
     connect(cikis, &QAction::triggered, this, &QWidget::close);
     connect(siteBaglantisi_, &QAction::triggered, this, [this] {
         DosyaAc(SanalPosSekmesi::AnaSayfaAdresi(deployment().siteHost), this);

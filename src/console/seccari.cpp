@@ -278,13 +278,8 @@ Tseccari::Tseccari(Connection& bag, TSonucBilgisi& bilgim, QWidget* parent)
     connect(PopupMenu1_->addAction(QStringLiteral("Cari Özeti Göster")), &QAction::triggered, this,
             &Tseccari::C1Click);
     PopupMenu1_->addSeparator();
-    connect(PopupMenu1_->addAction(QStringLiteral("Bakiyelerini Göster")), &QAction::triggered, this, [this] {
-        try {
-            B1Click();
-        } catch (...) {
-            showDefaultError(std::current_exception());
-        }
-    });
+    connect(PopupMenu1_->addAction(QStringLiteral("Bakiyelerini Göster")), &QAction::triggered, this,
+            [this] { guvenli([this] { B1Click(); }); });
     PopupMenu1_->addSeparator();
     connect(PopupMenu1_->addAction(QStringLiteral("Cari Alış Satış Tablosu (Satıcılı)")), &QAction::triggered,
             this, &Tseccari::CariAlSatTablosuSatcl1Click);
