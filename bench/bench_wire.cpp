@@ -30,13 +30,19 @@ quint16 freePort() {
 // - the reference server (its own process) with the same lean client, and with the project's
 //   client (connection and proxy);
 // - system calls per call of each server, counted by strace.
+// Each is measured where the scheduler puts the processes and again in two fixed placements
+// (one_cpu_, two_cpus_), since the floor itself differs several times between placements.
 // Goals: the server's round trip at most 2x the floor; the project's client within 10 us of
 // the lean one.
 void BM_SmallCallFloor(benchmark::State& state) {
     const int calls = 20000;
     QTemporaryDir dir;
     bench::ServerProcess echo;
-    bench::ServerProcess server(dir.filePath(QStringLiteral("bench.db")), freePort(), {});
+    // KOLVERA_BENCH_WORKERS sets the server's workers (its default otherwise).
+    QStringList options;
+    if (const QString w = qEnvironmentVariable("KOLVERA_BENCH_WORKERS"); !w.isEmpty())
+        options << QStringLiteral("--workers") << w;
+    bench::ServerProcess server(dir.filePath(QStringLiteral("bench.db")), freePort(), options);
     const QByteArray frame = bench::echoCallFrame();
     auto project = std::make_unique<Connection>();
     project->params()[QLatin1String(Connection::kHostName)] = QStringLiteral("127.0.0.1");
@@ -56,8 +62,12 @@ void BM_SmallCallFloor(benchmark::State& state) {
     }
     TServerMethods1Client proxy(project.get());
     const QString text = QStringLiteral("Merhaba");
-    for (auto _ : state) {
-        // Interleaved in slices, so that a change of machine load touches all three alike.
+    // The three clients in interleaved slices, so that a change of machine load touches all
+    // three alike; round trips in microseconds (median).
+    struct Medians {
+        double floor, lean, client;
+    };
+    auto measure = [&] {
         std::vector<qint64> floorT, leanT, clientT;
         for (int slice = 0; slice < 10; ++slice) {
             auto f = bench::roundTrips(calls / 10, [&] { floorClient.call(frame); });
@@ -67,14 +77,27 @@ void BM_SmallCallFloor(benchmark::State& state) {
             leanT.insert(leanT.end(), l.begin(), l.end());
             clientT.insert(clientT.end(), c.begin(), c.end());
         }
-        const double floorP50 = bench::p50(floorT), leanP50 = bench::p50(leanT),
-                     clientP50 = bench::p50(clientT);
-        state.counters["c_echo_p50_us"] = floorP50;
-        state.counters["server_lean_p50_us"] = leanP50;
-        state.counters["server_client_p50_us"] = clientP50;
-        state.counters["server_vs_c_echo"] = leanP50 / floorP50; // goal <= 2
-        state.counters["client_vs_c_echo"] = clientP50 / floorP50;
-        state.counters["client_over_lean_us"] = clientP50 - leanP50; // goal <= 10
+        return Medians{bench::p50(floorT), bench::p50(leanT), bench::p50(clientT)};
+    };
+    auto report = [&](const std::string& prefix, const Medians& m) {
+        state.counters[prefix + "c_echo_p50_us"] = m.floor;
+        state.counters[prefix + "server_lean_p50_us"] = m.lean;
+        state.counters[prefix + "server_client_p50_us"] = m.client;
+        state.counters[prefix + "server_vs_c_echo"] = m.lean / m.floor;     // goal <= 2
+        state.counters[prefix + "client_over_lean_us"] = m.client - m.lean; // goal <= 10
+    };
+    for (auto _ : state) {
+        // Where the scheduler puts them, then all on one processor, then the client on one and
+        // the servers on another (see bench::Placement).
+        report("", measure());
+        {
+            bench::Placement one(0, 0, {echo.pid(), server.pid()});
+            if (one.ok()) report("one_cpu_", measure());
+        }
+        if (bench::Placement::twoProcessors()) {
+            bench::Placement two(0, 1, {echo.pid(), server.pid()});
+            if (two.ok()) report("two_cpus_", measure());
+        }
         state.counters["c_echo_syscalls_per_call"] =
             bench::syscallsPerCall(echo.pid(), 5000, [&] { floorClient.call(frame); });
         state.counters["server_syscalls_per_call"] =

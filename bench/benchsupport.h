@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -19,6 +20,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -120,6 +122,64 @@ private:
     std::vector<char> buf_;
 };
 
+// Where the client and the servers run. On a machine of few processors a round trip between two
+// processes is either a few microseconds (both on one processor, each wake-up local) or several
+// times that (each on its own processor, every wake-up crossing to an idle one), and which of the
+// two the scheduler picks can change from run to run for the C echo as much as for the server.
+// A ratio means something only between the same placements, so the benches also measure with the
+// bench's thread and every thread of the server processes pinned: all on one processor, and the
+// client on one with the servers on another.
+class Placement {
+public:
+    // Pins the calling thread to the bench's processor number `client` and every thread of each
+    // process to its processor number `servers` (counted among those the bench may use); the
+    // threads go back to every allowed processor when it goes.
+    Placement(int client, int servers, std::vector<qint64> pids)
+        : pids_(std::move(pids)) {
+        ::sched_getaffinity(0, sizeof all_, &all_);
+        ok_ = pinThread(0, nth(client)) && std::all_of(pids_.begin(), pids_.end(), [&](qint64 pid) {
+                  return pinProcess(pid, nth(servers));
+              });
+    }
+    ~Placement() {
+        pinThread(0, all_);
+        for (qint64 pid : pids_)
+            pinProcess(pid, all_);
+    }
+    Placement(const Placement&) = delete;
+    Placement& operator=(const Placement&) = delete;
+    bool ok() const { return ok_; }
+    // Whether the bench may use at least two processors.
+    static bool twoProcessors() {
+        cpu_set_t s;
+        return ::sched_getaffinity(0, sizeof s, &s) == 0 && CPU_COUNT(&s) >= 2;
+    }
+
+private:
+    // The n-th processor the bench may use.
+    cpu_set_t nth(int n) const {
+        cpu_set_t s;
+        CPU_ZERO(&s);
+        for (int i = 0, seen = 0; i < CPU_SETSIZE; ++i)
+            if (CPU_ISSET(i, &all_) && seen++ == n) CPU_SET(i, &s);
+        return s;
+    }
+    static bool pinThread(pid_t tid, const cpu_set_t& s) {
+        return ::sched_setaffinity(tid, sizeof s, &s) == 0;
+    }
+    static bool pinProcess(qint64 pid, const cpu_set_t& s) {
+        bool ok = true;
+        const QStringList tasks =
+            QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& tid : tasks)
+            ok = pinThread(pid_t(tid.toInt()), s) && ok;
+        return ok && !tasks.isEmpty();
+    }
+    std::vector<qint64> pids_;
+    cpu_set_t all_;
+    bool ok_ = false;
+};
+
 // Median of a set of round trips, in microseconds.
 inline double p50(std::vector<qint64> nanos) {
     if (nanos.empty()) return 0;
@@ -161,7 +221,7 @@ template <typename Fn> double syscallsPerCall(qint64 pid, int calls, Fn fn) {
         const QList<QByteArray> t = line.simplified().split(' ');
         if (t.size() >= 5 && t.last() == "total") total = t.at(3).toLongLong();
     }
-    f.remove();
+    if (qEnvironmentVariableIsEmpty("KOLVERA_BENCH_KEEP_STRACE")) f.remove();
     return total < 0 ? -1 : double(total) / calls;
 }
 
