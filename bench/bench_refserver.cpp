@@ -5,6 +5,8 @@
 //   server in its own process with its default workers and with one worker per client, then in
 //   this process with the project's client (EchoString and a real call, SepetSayisi), with the
 //   resident memory before and after the load;
+// - the small call and the 50 connections again with everything pinned to one processor (one_cpu_),
+//   where no wake-up crosses processors and the echo's own figures stop moving between runs;
 // - the server's resident memory and threads under 1,000 idle connections, against none;
 // - the stock search for a common word on a 200,000-item catalogue, timed inside the server
 //   (the handler with its transaction, no network).
@@ -195,6 +197,27 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
             leanCalls += leanLoad(serverProcess->port, true, seconds / 4) / 4;
             leanMany += leanLoad(manyWorkers->port, true, seconds / 4) / 4;
         }
+        // The same on one processor (clients, echo and servers pinned to it): the server's cost
+        // per call against the echo's with no wake-up crossing processors (see bench::Placement).
+        double oneRaw = 0, oneLean = 0;
+        std::vector<qint64> oneFloorT, oneServerT;
+        {
+            bench::Placement one(0, 0, {echo.pid(), serverProcess->pid()});
+            if (one.ok()) {
+                bench::LeanClient floorClient(echo.port), serverClient(serverProcess->port);
+                serverClient.hello();
+                for (int slice = 0; slice < 10; ++slice) {
+                    auto f = bench::roundTrips(2000, [&] { floorClient.call(frame); });
+                    auto l = bench::roundTrips(2000, [&] { serverClient.call(frame); });
+                    oneFloorT.insert(oneFloorT.end(), f.begin(), f.end());
+                    oneServerT.insert(oneServerT.end(), l.begin(), l.end());
+                }
+                for (int round = 0; round < 4; ++round) {
+                    oneRaw += leanLoad(echo.port, false, seconds / 4) / 4;
+                    oneLean += leanLoad(serverProcess->port, true, seconds / 4) / 4;
+                }
+            }
+        }
         const double leanInProcess = load(seconds, [&] {
             auto s = std::make_shared<bench::LeanClient>(port);
             s->hello();
@@ -224,6 +247,15 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
         state.counters["EchoString_lean_in_process_vs_c_echo"] = leanInProcess / raw;
         state.counters["EchoString_vs_c_echo"] = echoCalls / raw;
         state.counters["SepetSayisi_vs_c_echo"] = realCalls / raw;
+        if (oneRaw > 0) {
+            state.counters["one_cpu_c_echo_p50_us"] = bench::p50(oneFloorT);
+            state.counters["one_cpu_small_call_p50_us"] = bench::p50(oneServerT);
+            state.counters["one_cpu_small_call_p50_vs_c_echo"] =
+                bench::p50(oneServerT) / bench::p50(oneFloorT);
+            state.counters["one_cpu_c_echo_calls_per_s"] = oneRaw;
+            state.counters["one_cpu_EchoString_lean_calls_per_s"] = oneLean;
+            state.counters["one_cpu_EchoString_lean_vs_c_echo"] = oneLean / oneRaw; // goal >= 0.8
+        }
         state.counters["rss_before_MB"] = rssBefore;
         state.counters["rss_after_MB"] = rssAfter;
     }

@@ -59,12 +59,18 @@ Dispatcher::Dispatcher() {
 }
 
 void Dispatcher::add(const char* methodName, Handler h) {
-    handlers_.insert(QLatin1String(methodName), std::move(h));
+    // Only the catalogue's methods can be called.
+    if (const wire::Method* m = wire::findMethod(QString::fromLatin1(methodName)))
+        handlers_.insert_or_assign(m, std::move(h));
 }
 
 const Handler* Dispatcher::find(const wire::Method& m) const {
-    auto it = handlers_.constFind(QLatin1String(m.name));
-    return it == handlers_.cend() ? nullptr : &it.value();
+    // A method described elsewhere than in the catalogue is looked up by its name.
+    const auto all = wire::catalogue();
+    const bool own = !all.empty() && &m >= &all.front() && &m <= &all.back();
+    const wire::Method* key = own ? &m : wire::findMethod(QString::fromLatin1(m.name));
+    const auto it = handlers_.find(key);
+    return it == handlers_.end() ? nullptr : &it->second;
 }
 
 void registerBasicMethods(Dispatcher& d) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class ServerContext;
@@ -65,7 +66,8 @@ public:
     const Handler* find(const wire::Method& m) const;
 
 private:
-    QHash<QString, Handler> handlers_;
+    // Keyed by the catalogue's entry, so a call finds its handler without making a name.
+    std::unordered_map<const wire::Method*, Handler> handlers_;
 };
 
 // Handlers every server has (echo and reverse), registered by the Dispatcher itself.

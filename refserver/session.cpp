@@ -160,18 +160,20 @@ SessionAnswer refuseLargeFrame(ServerContext& ctx, quint32 length, const QString
 }
 
 SessionAnswer answerCall(ServerContext& ctx, QByteArray frame, ConnectionLogin& login, const QString& peer) {
+    // The clock is read only for the log.
     QElapsedTimer timer;
-    timer.start();
+    if (ctx.options.log) timer.start();
+    auto took = [&] { return ctx.options.log ? timer.nsecsElapsed() : 0; };
     wire::Message msg;
     try {
         msg = wire::decodeMessage(frame);
     } catch (const wire::IncompleteMessage& e) {
         // The peer's message and ours part ways: answered, then closed.
-        logLine(ctx, peer, QStringLiteral("?"), timer.nsecsElapsed(), e.message());
+        logLine(ctx, peer, QStringLiteral("?"), took(), e.message());
         return errorAnswer(e.message(), true);
     } catch (const wire::ProtocolError& e) {
         // The frame itself was whole, so the connection can go on.
-        logLine(ctx, peer, QStringLiteral("?"), timer.nsecsElapsed(), e.message());
+        logLine(ctx, peer, QStringLiteral("?"), took(), e.message());
         return errorAnswer(e.message());
     }
     frame = QByteArray(); // the message holds what is needed
@@ -180,16 +182,15 @@ SessionAnswer answerCall(ServerContext& ctx, QByteArray frame, ConnectionLogin& 
     if (msg.method.startsWith(QLatin1String("TServerMethods1."))) m = wire::findMethod(msg.method);
     if (!m) {
         const QString err = QStringLiteral("Bilinmeyen metot: %1").arg(msg.method);
-        logLine(ctx, peer, msg.method, timer.nsecsElapsed(), err);
+        logLine(ctx, peer, msg.method, took(), err);
         return errorAnswer(err);
     }
-    const QString name = QLatin1String(m->name);
     ServerCall call{*m, {}, {}, {}, {}, {}, 0, &ctx, peer, &login};
     QString error;
     try {
         if (msg.params.size() != m->params.size())
             throw wire::ProtocolError(QStringLiteral("%1 %2 parametre ister, %3 geldi")
-                                          .arg(name)
+                                          .arg(QLatin1String(m->name))
                                           .arg(m->params.size())
                                           .arg(msg.params.size()));
         call.params.reserve(m->params.size());
@@ -202,8 +203,8 @@ SessionAnswer answerCall(ServerContext& ctx, QByteArray frame, ConnectionLogin& 
             if (p.out) call.out.push_back(zeroOf(p.kind));
         const Handler* h = ctx.dispatcher.find(*m);
         if (!h)
-            throw wire::ServerError(
-                QStringLiteral("Bu sunucu TServerMethods1.%1 metodunu desteklemiyor").arg(name));
+            throw wire::ServerError(QStringLiteral("Bu sunucu TServerMethods1.%1 metodunu desteklemiyor")
+                                        .arg(QLatin1String(m->name)));
         (*h)(call);
         ++ctx.calls;
     } catch (const wire::Error& e) {
@@ -212,7 +213,7 @@ SessionAnswer answerCall(ServerContext& ctx, QByteArray frame, ConnectionLogin& 
         error = QString::fromUtf8(e.what());
     }
     call.params.clear();
-    logLine(ctx, peer, name, timer.nsecsElapsed(), error);
+    if (ctx.options.log) logLine(ctx, peer, QString::fromLatin1(m->name), took(), error);
     if (!error.isEmpty()) return errorAnswer(error);
 
     wire::Message ans;

@@ -1,7 +1,7 @@
 #include "codec.h"
+#include "cborwriter.h"
 
 #include <QCborStreamReader>
-#include <QCborStreamWriter>
 #include <QtEndian>
 
 #include <cmath>
@@ -92,7 +92,7 @@ void leaveContainer(QCborStreamReader& r) {
 
 // --- tables ----------------------------------------------------------------------------------
 
-void writeTable(QCborStreamWriter& w, const ColumnStore& t) {
+void writeTable(CborWriter& w, const ColumnStore& t) {
     w.append(QCborTag(kTableTag));
     w.startMap(3);
     w.append(QLatin1String("columns"));
@@ -290,7 +290,7 @@ QByteArray readFrame(QIODevice& dev, qint64 maxFrame, int timeoutMs, QDeadlineTi
 
 // --- values ----------------------------------------------------------------------------------
 
-void writeValue(QCborStreamWriter& w, const Value& v) {
+void writeValue(CborWriter& w, const Value& v) {
     std::visit(
         [&](const auto& x) {
             using T = std::decay_t<decltype(x)>;
@@ -436,7 +436,7 @@ Op opFrom(const QString& s) {
     bad(QStringLiteral("Bilinmeyen ileti: %1").arg(s));
 }
 
-void writeValues(QCborStreamWriter& w, const std::vector<Value>& vs) {
+void writeValues(CborWriter& w, const std::vector<Value>& vs) {
     w.startArray(vs.size());
     for (const auto& v : vs)
         writeValue(w, v);
@@ -458,7 +458,8 @@ std::vector<Value> readValues(QCborStreamReader& r, qint64 end) {
 
 QByteArray encodeMessage(const Message& m) {
     QByteArray out;
-    QCborStreamWriter w(&out);
+    out.reserve(256); // most messages fit, so the writer seldom grows it
+    CborWriter w(&out);
     w.startMap();
     w.append(QLatin1String("op"));
     w.append(QLatin1String(opName(m.op)));
@@ -510,83 +511,146 @@ QByteArray encodeMessage(const Message& m) {
     return out;
 }
 
+namespace {
+
+// The members a message may have, as bits: which came, and which its kind allows.
+enum Member : unsigned {
+    MOp = 1u << 0,
+    MProto = 1u << 1,
+    MContext = 1u << 2,
+    MAgent = 1u << 3,
+    MIdentity = 1u << 4,
+    MUser = 1u << 5,
+    MPassword = 1u << 6,
+    MMethod = 1u << 7,
+    MParams = 1u << 8,
+    MOut = 1u << 9,
+    MResult = 1u << 10,
+    MStream = 1u << 11,
+    MData = 1u << 12,
+    MMessage = 1u << 13,
+};
+
+constexpr std::pair<const char*, Member> kMembers[] = {
+    {"op", MOp},
+    {"proto", MProto},
+    {"context", MContext},
+    {"agent", MAgent},
+    {"identity", MIdentity},
+    {"user", MUser},
+    {"password", MPassword},
+    {"method", MMethod},
+    {"params", MParams},
+    {"out", MOut},
+    {"result", MResult},
+    {"stream", MStream},
+    {"data", MData},
+    {"message", MMessage},
+};
+
+unsigned memberOf(const QString& key) {
+    for (const auto& [name, bit] : kMembers)
+        if (key == QLatin1String(name)) return bit;
+    return 0;
+}
+
+QLatin1String memberName(unsigned bit) {
+    for (const auto& [name, b] : kMembers)
+        if (b == bit) return QLatin1String(name);
+    return QLatin1String("?");
+}
+
+unsigned membersOf(Op op) {
+    switch (op) {
+    case Op::Hello:
+        return MOp | MProto | MContext | MAgent | MIdentity | MUser | MPassword;
+    case Op::Call:
+        return MOp | MMethod | MParams;
+    case Op::Result:
+        return MOp | MOut | MResult | MStream;
+    case Op::Chunk:
+        return MOp | MData;
+    case Op::End:
+        return MOp;
+    case Op::Error:
+        return MOp | MMessage;
+    }
+    return MOp;
+}
+
+} // namespace
+
 Message decodeMessage(const QByteArray& frame) {
     QCborStreamReader r(frame);
     const qint64 end = frame.size();
     Message m;
     enterContainer(r, false);
-    bool haveOp = false;
-    QStringList seen;
+    unsigned seen = 0; // members read so far, in the order of kMembers
     while (r.hasNext()) {
         const QString key = readText(r, end);
-        if (seen.contains(key)) bad(QStringLiteral("Üye iki kez verilmiş: %1").arg(key));
-        seen << key;
-        if (key == QLatin1String("op")) {
+        const unsigned bit = memberOf(key);
+        if (!bit) bad(QStringLiteral("Bilinmeyen üye: %1").arg(key));
+        if (seen & bit) bad(QStringLiteral("Üye iki kez verilmiş: %1").arg(key));
+        seen |= bit;
+        switch (Member(bit)) {
+        case MOp:
             m.op = opFrom(readText(r, end));
-            haveOp = true;
-        } else if (key == QLatin1String("proto")) {
+            break;
+        case MProto: {
             const qint64 p = readInt(r);
             if (p < 0 || p > 0xffff) bad(QStringLiteral("Geçersiz protokol sürümü"));
             m.proto = quint32(p);
-        } else if (key == QLatin1String("context")) {
+            break;
+        }
+        case MContext:
             m.context = readText(r, end);
-        } else if (key == QLatin1String("agent")) {
+            break;
+        case MAgent:
             m.agent = readText(r, end);
-        } else if (key == QLatin1String("identity")) {
+            break;
+        case MIdentity:
             m.identity = readText(r, end);
-        } else if (key == QLatin1String("user")) {
+            break;
+        case MUser:
             m.user = readText(r, end);
-        } else if (key == QLatin1String("password")) {
+            break;
+        case MPassword:
             m.password = readText(r, end);
-        } else if (key == QLatin1String("method")) {
+            break;
+        case MMethod:
             m.method = readText(r, end);
-        } else if (key == QLatin1String("params")) {
+            break;
+        case MParams:
             m.params = readValues(r, end);
-        } else if (key == QLatin1String("out")) {
+            break;
+        case MOut:
             m.out = readValues(r, end);
-        } else if (key == QLatin1String("result")) {
+            break;
+        case MResult:
             m.result = readValue(r, end);
-        } else if (key == QLatin1String("stream")) {
-            const qint64 s = readInt(r);
-            if (s < 0) bad(QStringLiteral("Geçersiz akış boyu"));
-            m.streamSize = s;
-        } else if (key == QLatin1String("data")) {
+            break;
+        case MStream: {
+            const qint64 sz = readInt(r);
+            if (sz < 0) bad(QStringLiteral("Geçersiz akış boyu"));
+            m.streamSize = sz;
+            break;
+        }
+        case MData:
             m.data = readBytes(r, end);
-        } else if (key == QLatin1String("message")) {
+            break;
+        case MMessage:
             m.message = readText(r, end);
-        } else {
-            bad(QStringLiteral("Bilinmeyen üye: %1").arg(key));
+            break;
         }
     }
     leaveContainer(r);
     if (r.lastError() != QCborError::NoError && r.lastError() != QCborError::EndOfFile) checkReader(r);
     if (r.currentOffset() != end) bad(QStringLiteral("Çerçevede iletiden sonra fazla veri var"));
-    if (!haveOp) bad(QStringLiteral("İletinin \"op\" üyesi yok"));
+    if (!(seen & MOp)) bad(QStringLiteral("İletinin \"op\" üyesi yok"));
     // Each kind of message carries its own members and no others.
-    QStringList allowed{QStringLiteral("op")};
-    switch (m.op) {
-    case Op::Hello:
-        allowed << QStringLiteral("proto") << QStringLiteral("context") << QStringLiteral("agent")
-                << QStringLiteral("identity") << QStringLiteral("user") << QStringLiteral("password");
-        break;
-    case Op::Call:
-        allowed << QStringLiteral("method") << QStringLiteral("params");
-        break;
-    case Op::Result:
-        allowed << QStringLiteral("out") << QStringLiteral("result") << QStringLiteral("stream");
-        break;
-    case Op::Chunk:
-        allowed << QStringLiteral("data");
-        break;
-    case Op::End:
-        break;
-    case Op::Error:
-        allowed << QStringLiteral("message");
-        break;
-    }
-    for (const QString& k : seen)
-        if (!allowed.contains(k))
-            bad(QStringLiteral("\"%1\" iletisinde \"%2\" üyesi olamaz").arg(QLatin1String(opName(m.op)), k));
+    if (const unsigned extra = seen & ~membersOf(m.op))
+        bad(QStringLiteral("\"%1\" iletisinde \"%2\" üyesi olamaz")
+                .arg(QLatin1String(opName(m.op)), memberName(extra & ~(extra - 1))));
     return m;
 }
 

@@ -15,7 +15,6 @@
 #include <vector>
 
 class QCborStreamReader;
-class QCborStreamWriter;
 
 namespace wire {
 
@@ -50,7 +49,8 @@ void skipFrameBody(QIODevice& dev, quint32 length, int timeoutMs,
 
 // --- values ----------------------------------------------------------------------------------
 
-void writeValue(QCborStreamWriter& w, const Value& v);
+class CborWriter;
+void writeValue(CborWriter& w, const Value& v);
 // Reads any value; the kind is checked afterwards with coerce().
 Value readValue(QCborStreamReader& r);
 // The same for an input of `end` bytes: length fields beyond the input are refused.

@@ -1,7 +1,17 @@
 #include "kinds.h"
 #include "catalogue.h"
 
+#include <QHash>
+
+#include <unordered_map>
+
 namespace wire {
+
+namespace {
+struct Hash {
+    size_t operator()(QStringView v) const { return qHash(v); }
+};
+} // namespace
 
 const char* kindName(Kind k) {
     switch (k) {
@@ -34,11 +44,24 @@ const char* kindName(Kind k) {
 }
 
 const Method* findMethod(QStringView name) {
+    // Looked up on every call the server answers: an index made once, not a walk of the list.
+    struct Index {
+        std::vector<QString> names; // the keys' storage
+        std::unordered_map<QStringView, const Method*, Hash> byName;
+    };
+    static const Index index = [] {
+        Index i;
+        i.names.reserve(catalogue().size());
+        for (const auto& m : catalogue())
+            i.names.push_back(QString::fromLatin1(m.name));
+        for (size_t k = 0; k < i.names.size(); ++k)
+            i.byName.emplace(i.names[k], &catalogue()[k]);
+        return i;
+    }();
     const QLatin1String prefix("TServerMethods1.");
     if (name.startsWith(prefix)) name = name.sliced(prefix.size());
-    for (const auto& m : catalogue())
-        if (name == QLatin1String(m.name)) return &m;
-    return nullptr;
+    const auto it = index.byName.find(name);
+    return it == index.byName.end() ? nullptr : it->second;
 }
 
 int streamSizeParam(const Method& m) {

@@ -1,4 +1,5 @@
 // The wire codec on its own: frames, values, tables, and hostile bytes.
+#include "wire/cborwriter.h"
 #include "wire/codec.h"
 
 #include <QBuffer>
@@ -62,6 +63,89 @@ private slots:
         QVERIFY(t->columns[0].isNull(1));
         QCOMPARE(t->columns[5].int64At(0), qint64(1) << 40);
         QCOMPARE(t->columns[6].bytesAt(0).toByteArray(), QByteArray("\xff\xd8", 2));
+    }
+
+    // The codec's own writer must give the bytes of Qt's: peers decode either.
+    void writerMatchesQt_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QVariant>("value");
+        enum { U, I, D, B, T, L, Y, N, G };
+        const auto row = [](const char* name, int kind, QVariant v) { QTest::newRow(name) << kind << v; };
+        for (quint64 u : {quint64(0), quint64(23), quint64(24), quint64(255), quint64(256), quint64(65535),
+                          quint64(65536), quint64(0xffffffffu), quint64(0x100000000ull), ~quint64(0)})
+            row(qPrintable(QStringLiteral("unsigned %1").arg(u)), U, QVariant::fromValue(u));
+        for (qint64 i : {qint64(-1), qint64(-24), qint64(-25), qint64(-256), qint64(-257), qint64(-65537),
+                         std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()})
+            row(qPrintable(QStringLiteral("integer %1").arg(i)), I, QVariant::fromValue(i));
+        for (double d : {0.0, -0.0, 1.5, 1234.5, 0.1, 1e300, -1e-300, std::numeric_limits<double>::infinity(),
+                         std::numeric_limits<double>::quiet_NaN()})
+            row(qPrintable(QStringLiteral("double %1").arg(d)), D, d);
+        row("true", B, true);
+        row("false", B, false);
+        row("empty text", T, QString(""));
+        row("turkish text", T, QStringLiteral("Çay ıĞüŞöİ"));
+        row("text of 300", T, QString(300, QLatin1Char('x')));
+        row("astral text", T, QString::fromUcs4(U"\U0001F600"));
+        row("lone surrogate", T, QString(QChar(0xd800)));
+        row("latin1 ascii", L, QByteArray("method"));
+        row("latin1 high", L, QByteArray("caf\xe9"));
+        row("bytes", Y, QByteArray("\x00\xff\x10", 3));
+        row("bytes of 70000", Y, QByteArray(70000, 'b'));
+        row("null", N, QVariant());
+        row("tag", G, QVariant::fromValue(quint64(27)));
+    }
+    void writerMatchesQt() {
+        QFETCH(int, kind);
+        QFETCH(QVariant, value);
+        QByteArray mine, qts;
+        CborWriter a(&mine);
+        QCborStreamWriter b(&qts);
+        // Each value inside a map of unknown size and an array of known size, as messages hold them.
+        a.startMap();
+        b.startMap();
+        a.append(QLatin1String("k"));
+        b.append(QLatin1String("k"));
+        a.startArray(1);
+        b.startArray(1);
+        switch (kind) {
+        case 0:
+            a.append(value.value<quint64>()), b.append(value.value<quint64>());
+            break;
+        case 1:
+            a.append(value.value<qint64>()), b.append(value.value<qint64>());
+            break;
+        case 2:
+            a.append(value.toDouble()), b.append(value.toDouble());
+            break;
+        case 3:
+            a.append(value.toBool()), b.append(value.toBool());
+            break;
+        case 4:
+            a.append(value.toString()), b.append(value.toString());
+            break;
+        case 5: {
+            const QByteArray l = value.toByteArray();
+            a.append(QLatin1String(l)), b.append(QLatin1String(l));
+            break;
+        }
+        case 6: {
+            const QByteArray y = value.toByteArray();
+            a.appendByteString(y.constData(), y.size()), b.appendByteString(y.constData(), y.size());
+            break;
+        }
+        case 7:
+            a.appendNull(), b.appendNull();
+            break;
+        case 8:
+            a.append(QCborTag(value.value<quint64>())), b.append(QCborTag(value.value<quint64>()));
+            a.appendNull(), b.appendNull();
+            break;
+        }
+        a.endArray();
+        b.endArray();
+        a.endMap();
+        b.endMap();
+        QCOMPARE(mine.toHex(' '), qts.toHex(' '));
     }
 
     void framesOverADevice() {
