@@ -30,7 +30,11 @@ QString readText(QCborStreamReader& r, qint64 end) {
     auto res = r.readString();
     QString s;
     while (res.status == QCborStreamReader::Ok) {
-        s += res.data;
+        // A definite text comes in one piece: taken as it is, not copied.
+        if (s.isNull())
+            s = std::move(res.data);
+        else
+            s += res.data;
         res = r.readString();
     }
     if (res.status == QCborStreamReader::Error) checkReader(r), bad(QStringLiteral("Okunamayan metin"));
