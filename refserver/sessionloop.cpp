@@ -529,7 +529,13 @@ SessionLoop::Next SessionLoop::advance(Connection& c, std::vector<char>& scratch
     ServerContext& ctx = *ctx_;
     int turn = 0;
     for (;;) {
-        if (ctx.stopping) return Next::Close;
+        if (ctx.stopping) {
+            // A call that ran to its end still gets its answer, as far as the socket takes it
+            // now (a whole small answer, the first part of a large one); nothing more is read
+            // or run. Its client would otherwise count as failed a call that was done.
+            if (!c.out.empty()) send(c, ctx.options);
+            return Next::Close;
+        }
         if (!c.out.empty()) {
             switch (send(c, ctx.options)) {
             case Sent::Blocked:

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -253,6 +254,42 @@ private slots:
         s->read(buf, 10);
         QCOMPARE(p.EchoString(QStringLiteral("sonra")), QStringLiteral("sonra"));
         QVERIFY(s->atEnd());
+    }
+
+    // A call running when the server stops is answered before its connection closes: the client
+    // must not count as failed (and send again) a call that was done.
+    void runningCallIsAnsweredWhenTheServerStops() {
+        ServerOptions o;
+        o.port = 0;
+        o.log = false;
+        auto ctx = std::make_shared<ServerContext>(o);
+        std::atomic<bool> started{false}, release{false};
+        ctx->dispatcher.add("EchoString", [&](ServerCall& c) {
+            started = true;
+            while (!release)
+                QThread::msleep(5);
+            c.result = c.str(0);
+        });
+        ReferenceServer stopping(ctx);
+        QVERIFY2(stopping.start(), qPrintable(stopping.error()));
+        QString answer, failure;
+        std::thread caller([&, port = stopping.port()] {
+            auto c = connectTo(port);
+            try {
+                c->open();
+                answer = TServerMethods1Client(c.get()).EchoString(QStringLiteral("kaydedildi"));
+            } catch (const wire::Error& e) {
+                failure = e.message();
+            }
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(started, 5000);
+        std::thread stopper([&] { stopping.stop(); });
+        QTRY_VERIFY_WITH_TIMEOUT(ctx->stopping, 5000);
+        release = true;
+        stopper.join();
+        caller.join();
+        QCOMPARE(failure, QString());
+        QCOMPARE(answer, QStringLiteral("kaydedildi"));
     }
 
     void closedPortFailsFastWithTheTransportMessage() {
