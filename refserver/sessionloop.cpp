@@ -167,8 +167,16 @@ Take take(Connection& c, ServerContext& ctx, QByteArray& frame) {
         }
         case Input::Body:
             if (avail < qsizetype(c.length)) return Take::More;
-            frame = QByteArray(c.in.constData() + c.inPos, c.length);
-            consumed(c, c.length);
+            if (avail == qsizetype(c.length)) {
+                // The frame is all that was read: its bytes are moved, not copied.
+                c.in.remove(0, c.inPos);
+                frame = std::move(c.in);
+                c.in = QByteArray();
+                c.inPos = 0;
+            } else {
+                frame = QByteArray(c.in.constData() + c.inPos, c.length);
+                consumed(c, c.length);
+            }
             endFrame(c);
             return Take::Frame;
         case Input::Budget: {

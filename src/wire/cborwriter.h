@@ -10,7 +10,6 @@
 #include <QtEndian>
 
 #include <cstring>
-#include <vector>
 
 namespace wire {
 
@@ -37,8 +36,22 @@ public:
         text(s.data(), s.size());
     }
     void append(const QString& s) {
-        const QByteArray u = s.toUtf8();
-        text(u.constData(), u.size());
+        // Plain ASCII, the usual case, goes in as it is; anything else through Qt's UTF-8.
+        const QChar* c = s.constData();
+        const qsizetype n = s.size();
+        qsizetype i = 0;
+        while (i < n && c[i].unicode() < 0x80)
+            ++i;
+        if (i < n) {
+            const QByteArray u = s.toUtf8();
+            return text(u.constData(), u.size());
+        }
+        head(3, quint64(n));
+        const qsizetype at = out_->size();
+        out_->resize(at + n);
+        char* to = out_->data() + at;
+        for (i = 0; i < n; ++i)
+            to[i] = char(c[i].unicode());
     }
     void appendByteString(const char* data, qsizetype n) {
         head(2, quint64(n));
@@ -51,7 +64,7 @@ public:
     void startMap(quint64 n) { open(5, n); }
     void startMap() {
         out_->append(char(0xbf));
-        indefinite_.push_back(true);
+        push(true);
     }
     void endArray() { close(); }
     void endMap() { close(); }
@@ -89,16 +102,24 @@ private:
     }
     void open(int major, quint64 n) {
         head(major, n);
-        indefinite_.push_back(false);
+        push(false);
+    }
+    // Which open containers are of unknown size, one bit each (messages nest a few deep).
+    void push(bool indefinite) {
+        Q_ASSERT(depth_ < 64);
+        indefinite_ = (indefinite_ << 1) | quint64(indefinite);
+        ++depth_;
     }
     void close() {
-        if (indefinite_.empty()) return;
-        if (indefinite_.back()) out_->append(char(0xff));
-        indefinite_.pop_back();
+        if (depth_ == 0) return;
+        if (indefinite_ & 1) out_->append(char(0xff));
+        indefinite_ >>= 1;
+        --depth_;
     }
 
     QByteArray* out_;
-    std::vector<bool> indefinite_;
+    quint64 indefinite_ = 0;
+    int depth_ = 0;
 };
 
 } // namespace wire

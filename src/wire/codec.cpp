@@ -23,6 +23,27 @@ void checkReader(QCborStreamReader& r) {
         bad(QStringLiteral("Bozuk CBOR verisi: %1").arg(r.lastError().toString()));
 }
 
+// The short text at the reader's place, straight from the frame's bytes with no string made:
+// set when it is a definite text of under 24 bytes (a one-byte head) that is all there.
+bool peekShortText(const QByteArray& frame, const QCborStreamReader& r, QByteArrayView* text) {
+    const qint64 at = r.currentOffset();
+    if (at < 0 || at >= frame.size()) return false;
+    const uchar h = uchar(frame.at(at));
+    if (h < 0x60 || h > 0x77) return false;
+    const qsizetype n = h - 0x60;
+    if (at + 1 + n > frame.size()) return false;
+    *text = QByteArrayView(frame.constData() + at + 1, n);
+    return true;
+}
+
+// Moves past a short text that peekShortText() found (the reader's own skip would make a string).
+void skipShortText(QCborStreamReader& r) {
+    char buf[24];
+    auto res = r.readStringChunk(buf, sizeof buf);
+    while (res.status == QCborStreamReader::Ok)
+        res = r.readStringChunk(buf, sizeof buf);
+}
+
 QString readText(QCborStreamReader& r, qint64 end) {
     if (!r.isString()) bad(QStringLiteral("Metin bekleniyordu"));
     if (!r.isLengthKnown() || qint64(r.length()) > end - r.currentOffset())
@@ -433,11 +454,24 @@ const char* opName(Op op) {
     return "error";
 }
 
+constexpr Op kOps[] = {Op::Hello, Op::Call, Op::Result, Op::Chunk, Op::End, Op::Error};
+
 Op opFrom(const QString& s) {
-    static const Op all[] = {Op::Hello, Op::Call, Op::Result, Op::Chunk, Op::End, Op::Error};
-    for (Op op : all)
+    for (Op op : kOps)
         if (s == QLatin1String(opName(op))) return op;
     bad(QStringLiteral("Bilinmeyen ileti: %1").arg(s));
+}
+
+// The kind of a message, its usual names read without making a string.
+Op readOp(const QByteArray& frame, QCborStreamReader& r, qint64 end) {
+    QByteArrayView name;
+    if (r.isString() && peekShortText(frame, r, &name))
+        for (Op op : kOps)
+            if (name == QByteArrayView(opName(op))) {
+                skipShortText(r);
+                return op;
+            }
+    return opFrom(readText(r, end));
 }
 
 void writeValues(CborWriter& w, const std::vector<Value>& vs) {
@@ -552,6 +586,19 @@ constexpr std::pair<const char*, Member> kMembers[] = {
     {"message", MMessage},
 };
 
+// The member a key names when it is one of them exactly, read without making a string; 0
+// otherwise (the key is then read as text, so every other key is judged as before).
+unsigned peekMember(const QByteArray& frame, QCborStreamReader& r) {
+    QByteArrayView key;
+    if (!r.isString() || !peekShortText(frame, r, &key)) return 0;
+    for (const auto& [name, bit] : kMembers)
+        if (key == QByteArrayView(name)) {
+            skipShortText(r);
+            return bit;
+        }
+    return 0;
+}
+
 unsigned memberOf(const QString& key) {
     for (const auto& [name, bit] : kMembers)
         if (key == QLatin1String(name)) return bit;
@@ -591,14 +638,17 @@ Message decodeMessage(const QByteArray& frame) {
     enterContainer(r, false);
     unsigned seen = 0; // members read so far, in the order of kMembers
     while (r.hasNext()) {
-        const QString key = readText(r, end);
-        const unsigned bit = memberOf(key);
-        if (!bit) bad(QStringLiteral("Bilinmeyen üye: %1").arg(key));
-        if (seen & bit) bad(QStringLiteral("Üye iki kez verilmiş: %1").arg(key));
+        unsigned bit = peekMember(frame, r);
+        if (!bit) {
+            const QString key = readText(r, end);
+            bit = memberOf(key);
+            if (!bit) bad(QStringLiteral("Bilinmeyen üye: %1").arg(key));
+        }
+        if (seen & bit) bad(QStringLiteral("Üye iki kez verilmiş: %1").arg(memberName(bit)));
         seen |= bit;
         switch (Member(bit)) {
         case MOp:
-            m.op = opFrom(readText(r, end));
+            m.op = readOp(frame, r, end);
             break;
         case MProto: {
             const qint64 p = readInt(r);
