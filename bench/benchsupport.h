@@ -202,6 +202,7 @@ template <typename Fn> std::vector<qint64> roundTrips(int calls, Fn fn) {
 
 // System calls a process makes while fn runs `calls` calls, per call, counted by strace
 // (-1 when strace is not there). The tracing slows the calls; only the count is used.
+// KOLVERA_BENCH_KEEP_STRACE=1 leaves strace's table in /tmp for a look at which calls they are.
 template <typename Fn> double syscallsPerCall(qint64 pid, int calls, Fn fn) {
     const QString out = QStringLiteral("/tmp/kolvera-bench-strace-%1.txt").arg(pid);
     QProcess strace;
