@@ -178,8 +178,7 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
         const double rssBefore = residentMb();
         // One call at a time on one connection: the round trip's median, in interleaved slices so
         // that a change of machine load touches both alike.
-        std::vector<qint64> floorT, serverT;
-        {
+        auto smallCalls = [&](std::vector<qint64>& floorT, std::vector<qint64>& serverT) {
             bench::LeanClient floorClient(echo.port), serverClient(serverProcess->port);
             serverClient.hello();
             for (int slice = 0; slice < 10; ++slice) {
@@ -188,7 +187,9 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
                 floorT.insert(floorT.end(), f.begin(), f.end());
                 serverT.insert(serverT.end(), l.begin(), l.end());
             }
-        }
+        };
+        std::vector<qint64> floorT, serverT;
+        smallCalls(floorT, serverT);
         // The same lean client on 50 connections against the C echo and against the server, in
         // alternating rounds: the server's cost.
         double raw = 0, leanCalls = 0, leanMany = 0;
@@ -204,14 +205,7 @@ void BM_SmallCalls50Connections(benchmark::State& state) {
         {
             bench::Placement one(0, 0, {echo.pid(), serverProcess->pid()});
             if (one.ok()) {
-                bench::LeanClient floorClient(echo.port), serverClient(serverProcess->port);
-                serverClient.hello();
-                for (int slice = 0; slice < 10; ++slice) {
-                    auto f = bench::roundTrips(2000, [&] { floorClient.call(frame); });
-                    auto l = bench::roundTrips(2000, [&] { serverClient.call(frame); });
-                    oneFloorT.insert(oneFloorT.end(), f.begin(), f.end());
-                    oneServerT.insert(oneServerT.end(), l.begin(), l.end());
-                }
+                smallCalls(oneFloorT, oneServerT);
                 for (int round = 0; round < 4; ++round) {
                     oneRaw += leanLoad(echo.port, false, seconds / 4) / 4;
                     oneLean += leanLoad(serverProcess->port, true, seconds / 4) / 4;
