@@ -136,12 +136,15 @@ public:
     // threads go back to every allowed processor when it goes.
     Placement(int client, int servers, std::vector<qint64> pids)
         : pids_(std::move(pids)) {
-        ::sched_getaffinity(0, sizeof all_, &all_);
+        CPU_ZERO(&all_);
+        if (::sched_getaffinity(0, sizeof all_, &all_) != 0) return; // nothing pinned, nothing to undo
+        known_ = true;
         ok_ = pinThread(0, nth(client)) && std::all_of(pids_.begin(), pids_.end(), [&](qint64 pid) {
                   return pinProcess(pid, nth(servers));
               });
     }
     ~Placement() {
+        if (!known_) return;
         pinThread(0, all_);
         for (qint64 pid : pids_)
             pinProcess(pid, all_);
@@ -177,6 +180,7 @@ private:
     }
     std::vector<qint64> pids_;
     cpu_set_t all_;
+    bool known_ = false; // all_ holds the bench's processors
     bool ok_ = false;
 };
 

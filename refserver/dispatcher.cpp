@@ -1,6 +1,7 @@
 #include "dispatcher.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 template <typename T> T get(const std::vector<wire::Value>& ps, int i) {
@@ -60,14 +61,16 @@ Dispatcher::Dispatcher() {
 
 void Dispatcher::add(const char* methodName, Handler h) {
     // Only the catalogue's methods can be called.
-    if (const wire::Method* m = wire::findMethod(QString::fromLatin1(methodName)))
-        handlers_.insert_or_assign(m, std::move(h));
+    const wire::Method* m = wire::findMethod(QString::fromLatin1(methodName));
+    Q_ASSERT_X(m, "Dispatcher::add", methodName);
+    if (m) handlers_.insert_or_assign(m, std::move(h));
 }
 
 const Handler* Dispatcher::find(const wire::Method& m) const {
     // A method described elsewhere than in the catalogue is looked up by its name.
     const auto all = wire::catalogue();
-    const bool own = !all.empty() && &m >= &all.front() && &m <= &all.back();
+    const bool own =
+        !all.empty() && std::greater_equal<>()(&m, &all.front()) && std::less_equal<>()(&m, &all.back());
     const wire::Method* key = own ? &m : wire::findMethod(QString::fromLatin1(m.name));
     const auto it = handlers_.find(key);
     return it == handlers_.end() ? nullptr : &it->second;

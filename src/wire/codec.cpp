@@ -636,7 +636,9 @@ Message decodeMessage(const QByteArray& frame) {
     const qint64 end = frame.size();
     Message m;
     enterContainer(r, false);
-    unsigned seen = 0; // members read so far, in the order of kMembers
+    unsigned seen = 0;  // members read so far, as bits
+    unsigned order[16]; // and in the order they came, for naming the first one out of place
+    int count = 0;
     while (r.hasNext()) {
         unsigned bit = peekMember(frame, r);
         if (!bit) {
@@ -646,6 +648,7 @@ Message decodeMessage(const QByteArray& frame) {
         }
         if (seen & bit) bad(QStringLiteral("Üye iki kez verilmiş: %1").arg(memberName(bit)));
         seen |= bit;
+        order[count++] = bit; // each member at most once, so at most 14
         switch (Member(bit)) {
         case MOp:
             m.op = readOp(frame, r, end);
@@ -702,9 +705,10 @@ Message decodeMessage(const QByteArray& frame) {
     if (r.currentOffset() != end) bad(QStringLiteral("Çerçevede iletiden sonra fazla veri var"));
     if (!(seen & MOp)) bad(QStringLiteral("İletinin \"op\" üyesi yok"));
     // Each kind of message carries its own members and no others.
-    if (const unsigned extra = seen & ~membersOf(m.op))
-        bad(QStringLiteral("\"%1\" iletisinde \"%2\" üyesi olamaz")
-                .arg(QLatin1String(opName(m.op)), memberName(extra & ~(extra - 1))));
+    for (int k = 0; k < count; ++k)
+        if (!(order[k] & membersOf(m.op)))
+            bad(QStringLiteral("\"%1\" iletisinde \"%2\" üyesi olamaz")
+                    .arg(QLatin1String(opName(m.op)), memberName(order[k])));
     return m;
 }
 

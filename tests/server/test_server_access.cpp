@@ -282,8 +282,15 @@ private slots:
                 failure = e.message();
             }
         });
+        std::thread stopper;
+        // Whatever the checks below find, the handler is let go and both threads are joined.
+        const auto finish = qScopeGuard([&] {
+            release = true;
+            if (stopper.joinable()) stopper.join();
+            if (caller.joinable()) caller.join();
+        });
         QTRY_VERIFY_WITH_TIMEOUT(started, 5000);
-        std::thread stopper([&] { stopping.stop(); });
+        stopper = std::thread([&] { stopping.stop(); });
         QTRY_VERIFY_WITH_TIMEOUT(ctx->stopping, 5000);
         release = true;
         stopper.join();

@@ -249,6 +249,10 @@ private slots:
         QByteArray trailing = encodeMessage(errorMessage(QStringLiteral("x")));
         trailing.append('\x01');
         QTest::newRow("trailing bytes") << trailing << QString();
+        // Two members a call may not have: the first that came is named, not the first in any list.
+        QTest::newRow("members out of place")
+            << QByteArray::fromHex("a3626f706463616c6c676d6573736167656268696673747265616d00")
+            << QStringLiteral("\"call\" iletisinde \"message\" üyesi olamaz");
         // A byte string that claims 2^32 bytes inside a 20-byte frame.
         QByteArray bigString;
         {
