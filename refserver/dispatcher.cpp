@@ -1,7 +1,6 @@
 #include "dispatcher.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 template <typename T> T get(const std::vector<wire::Value>& ps, int i) {
@@ -67,12 +66,7 @@ void Dispatcher::add(const char* methodName, Handler h) {
 }
 
 const Handler* Dispatcher::find(const wire::Method& m) const {
-    // A method described elsewhere than in the catalogue is looked up by its name.
-    const auto all = wire::catalogue();
-    const bool own =
-        !all.empty() && std::greater_equal<>()(&m, &all.front()) && std::less_equal<>()(&m, &all.back());
-    const wire::Method* key = own ? &m : wire::findMethod(QString::fromLatin1(m.name));
-    const auto it = handlers_.find(key);
+    const auto it = handlers_.find(&m);
     return it == handlers_.end() ? nullptr : &it->second;
 }
 

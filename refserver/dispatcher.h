@@ -62,7 +62,8 @@ class Dispatcher {
 public:
     Dispatcher();
     void add(const char* methodName, Handler h);
-    // The handler of a method, or nullptr when this server does not serve it.
+    // The handler of a method (the catalogue's entry, as wire::findMethod gives it), or nullptr
+    // when this server does not serve it.
     const Handler* find(const wire::Method& m) const;
 
 private:
